@@ -11,11 +11,17 @@
 #include "viewing/CPicturePane.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 
 CPictalFrame::CPictalFrame(platform::SettingsStore& settings)
     : m_settings(settings)
 {
     setObjectName(QStringLiteral("CPictalFrame"));
+    // Without a stored placement the window opens at a size fit for viewing
+    // pictures; the window manager chooses the place.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        resize(screen->availableGeometry().size() * 3 / 4);
 }
 
 CPictalFrame::~CPictalFrame() = default;
