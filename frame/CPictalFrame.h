@@ -3,6 +3,8 @@
 #include "toolkit/CXTFrameWnd.h"
 #include "toolkit/CXTWindowPlacement.h"
 
+#include <optional>
+
 class CXTMenuBar;
 class CXTToolBar;
 class CXTStatusBar;
@@ -22,6 +24,13 @@ public:
     // Restores the placement saved at the last close and shows the window.
     void ShowAtSavedPlacement(int showCommand);
 
+    // Opens path (or asks for a file), names it in the title, lists its
+    // folder and gives the view the focus.
+    void OpenAndList(const std::optional<QString>& path = std::nullopt);
+    // Rebuilds the pane's folder list from folder (ending in '/') and finds
+    // fileName's position in it.
+    void ScanFolder(const QString& folder, const QString& fileName);
+
     CPicturePane& pane() { return *m_pane; }
     CXTToolBar& toolBar() { return *m_toolBar; }
     CXTStatusBar& statusBarPane() { return *m_statusBar; }
@@ -34,6 +43,9 @@ private:
     bool createToolBar();
     void mapFrameCommands();
     void runCloseSequence();
+    void OnFileClose();
+    void OnNextImage();
+    void OnPreviousImage();
 
     platform::SettingsStore& m_settings;
     CXTMenuBar* m_menuBar = nullptr;
