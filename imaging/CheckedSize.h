@@ -9,8 +9,13 @@
 namespace imaging {
 
 // 2^30 pixels (4 GiB decoded) lets a 30000 x 20000 panorama open and
-// refuses absurd headers before any allocation.
+// refuses absurd headers before any allocation. Fuzzing builds lower it to
+// stay inside the fuzzer's memory limit.
+#ifdef LUMORA_MAX_DECODED_PIXELS
+inline constexpr std::uint64_t kMaxDecodedPixels = LUMORA_MAX_DECODED_PIXELS;
+#else
 inline constexpr std::uint64_t kMaxDecodedPixels = std::uint64_t{1} << 30;
+#endif
 inline constexpr std::uint32_t kMaxSide = 1u << 20;
 
 inline std::optional<std::size_t> checkedMul(std::size_t a, std::size_t b)
