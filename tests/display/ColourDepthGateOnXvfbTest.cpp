@@ -3,7 +3,7 @@
 
 #include "DialogDriving.h"
 #include "ModalScript.h"
-#include "support/XvfbServer.h"
+#include "support/TestXServer.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ namespace {
 // the tests' Qt runs, since the layer holds a connection of its own.
 TEST(ColourDepthGateOnXvfb, LetsStartUpThroughAtDepth24)
 {
-    XvfbServer server("1280x1024x24");
+    TestXServer server(TestXServer::Xvfb{"1280x1024x24"});
     if (!server.running())
         GTEST_SKIP() << "Xvfb is not installed";
     const auto modes = platform::RandrDisplayModes::open(server.name().c_str());
@@ -26,7 +26,7 @@ TEST(ColourDepthGateOnXvfb, LetsStartUpThroughAtDepth24)
 // An X server cannot change its depth, so at 8 bits nothing deeper exists.
 TEST(ColourDepthGateOnXvfb, AtDepth8OffersNothingAndCancelEndsStartUp)
 {
-    XvfbServer server("1280x1024x8");
+    TestXServer server(TestXServer::Xvfb{"1280x1024x8"});
     if (!server.running())
         GTEST_SKIP() << "Xvfb is not installed";
     const auto modes = platform::RandrDisplayModes::open(server.name().c_str());

@@ -1,6 +1,6 @@
 #include "platform/RandrDisplayModes.h"
 
-#include "support/XvfbServer.h"
+#include "support/TestXServer.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ class RandrDisplayModesOnXvfb : public testing::TestWithParam<RandrServer> {};
 // switch to no other: these checks are what a virtual server can show.
 TEST_P(RandrDisplayModesOnXvfb, ReadsTheRealCurrentModeAndItsList)
 {
-    XvfbServer server(GetParam().screen);
+    TestXServer server(TestXServer::Xvfb{GetParam().screen});
     if (!server.running())
         GTEST_SKIP() << "Xvfb is not installed";
     const auto modes = platform::RandrDisplayModes::open(server.name().c_str());
@@ -56,7 +56,7 @@ TEST_P(RandrDisplayModesOnXvfb, ReadsTheRealCurrentModeAndItsList)
 
 TEST_P(RandrDisplayModesOnXvfb, AppliesTheCurrentModeAndRefusesStrangers)
 {
-    XvfbServer server(GetParam().screen);
+    TestXServer server(TestXServer::Xvfb{GetParam().screen});
     if (!server.running())
         GTEST_SKIP() << "Xvfb is not installed";
     const auto modes = platform::RandrDisplayModes::open(server.name().c_str());

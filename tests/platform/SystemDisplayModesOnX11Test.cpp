@@ -1,7 +1,7 @@
 #include "platform/DisplayModes.h"
 #include "platform/RandrDisplayModes.h"
 
-#include "support/XvfbServer.h"
+#include "support/TestXServer.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -29,7 +29,7 @@ TEST(SystemDisplayModes, X11SessionGetsRandrOnQtsOwnDisplay)
         return;
     }
 
-    XvfbServer server("1280x1024x24");
+    TestXServer server(TestXServer::Xvfb{"1280x1024x24"});
     if (!server.running())
         GTEST_SKIP() << "Xvfb is not installed";
     QProcess child;
