@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVariant>
 
+#include <algorithm>
+
 using platform::DisplayMode;
 
 namespace {
@@ -80,11 +82,23 @@ CChangeResolutionDialog::CChangeResolutionDialog(platform::DisplayModes& modes, 
 void CChangeResolutionDialog::buildControls()
 {
     // Group boxes first, so the texts placed over them stay on top.
-    auto* currentGroup = new QGroupBox(QStringLiteral("Current Resolution"), this);
-    m_units.place(currentGroup, 34, 31, 99, 63);
-    auto* suggestedGroup = new QGroupBox(QStringLiteral("Suggested Resolution"), this);
-    m_units.place(suggestedGroup, 141, 31, 99, 63);
+    m_units.place(new QGroupBox(QStringLiteral("Current Resolution"), this), 34, 31, 99, 63);
+    m_units.place(new QGroupBox(QStringLiteral("Suggested Resolution"), this), 141, 31, 99, 63);
+    addButtons();
+    addIcon();
+    QLabel* sentence = addStatic(QString(), 34, 7, 206, 21); // filled in with the depth
+    sentence->setObjectName(idName(depthSentenceId));
+    sentence->setWordWrap(true);
+    addModeFields(43, 76, currentFieldsId);
+    addModeFields(151, 184, suggestedFieldsId);
+    addModeList();
 
+    setTabOrder(m_ok, m_cancel);
+    setTabOrder(m_cancel, m_modeList);
+}
+
+void CChangeResolutionDialog::addButtons()
+{
     m_ok = new QPushButton(QStringLiteral("Change &Resolution"), this);
     m_ok->setObjectName(idName(1));
     m_ok->setDefault(true);
@@ -94,33 +108,28 @@ void CChangeResolutionDialog::buildControls()
     m_units.place(m_cancel, 190, 124, 50, 14);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
 
+void CChangeResolutionDialog::addIcon()
+{
     auto* icon = new QLabel(this);
     const QPixmap pixmap = ChangeResolutionIcon();
     icon->setPixmap(pixmap);
     // An icon control takes the icon's own size, whatever the template says.
     icon->setGeometry(QRect(QPoint(m_units.x(7), m_units.y(7)), pixmap.deviceIndependentSize().toSize()));
+}
 
-    QLabel* sentence = addStatic(
-        QStringLiteral("Your computer is currently running in %d-bit color mode. "
-                       "For proper operation more than 256 colors are required."),
-        34, 7, 206, 21);
-    sentence->setObjectName(idName(depthSentenceId));
-    sentence->setWordWrap(true);
-
-    addModeFields(76, 43, currentFieldsId);
-    addModeFields(184, 151, suggestedFieldsId);
-
-    QLabel* listLabel = addStatic(QStringLiteral("&New Video Mode:"), 34, 105, 58, 8);
+void CChangeResolutionDialog::addModeList()
+{
+    QLabel* caption = addStatic(QStringLiteral("&New Video Mode:"), 34, 105, 58, 8);
     m_modeList = new QComboBox(this);
     m_modeList->setObjectName(idName(modeListId));
-    m_modeList->setMaxVisibleItems(10);
+    caption->setBuddy(m_modeList);
+    // The template's height includes the dropped list: as many items as fit below the box.
     const QRect listRect = m_units.rect(95, 104, 145, 142);
-    m_modeList->setGeometry(listRect.x(), listRect.y(), listRect.width(), m_modeList->sizeHint().height());
-    listLabel->setBuddy(m_modeList);
-
-    setTabOrder(m_ok, m_cancel);
-    setTabOrder(m_cancel, m_modeList);
+    const int boxHeight = m_modeList->sizeHint().height();
+    m_modeList->setGeometry(listRect.x(), listRect.y(), listRect.width(), boxHeight);
+    m_modeList->setMaxVisibleItems(std::max(1, (listRect.height() - boxHeight) / fontMetrics().height()));
 }
 
 QLabel* CChangeResolutionDialog::addStatic(const QString& text, int left, int top, int width, int height)
@@ -131,7 +140,7 @@ QLabel* CChangeResolutionDialog::addStatic(const QString& text, int left, int to
     return label;
 }
 
-void CChangeResolutionDialog::addModeFields(int left, int labelLeft, int firstId)
+void CChangeResolutionDialog::addModeFields(int captionLeft, int valueLeft, int firstId)
 {
     struct Row {
         const char* caption;
@@ -141,8 +150,8 @@ void CChangeResolutionDialog::addModeFields(int left, int labelLeft, int firstId
     static constexpr Row rows[] = {{"Width: ", 24, 44}, {"Height:", 24, 55}, {"Depth:", 22, 66}, {"Refresh:", 28, 77}};
     int id = firstId;
     for (const Row& row : rows) {
-        addStatic(QString::fromLatin1(row.caption), labelLeft, row.top, row.captionWidth, 8);
-        addStatic(QString(), left, row.top, 46, 8)->setObjectName(idName(id++));
+        addStatic(QString::fromLatin1(row.caption), captionLeft, row.top, row.captionWidth, 8);
+        addStatic(QString(), valueLeft, row.top, 46, 8)->setObjectName(idName(id++));
     }
 }
 
@@ -165,7 +174,7 @@ int CChangeResolutionDialog::DoModal()
     return exec();
 }
 
-bool CChangeResolutionDialog::OnInitDialog()
+void CChangeResolutionDialog::OnInitDialog()
 {
     DisplayMode current;
     m_modes.currentMode(current);
@@ -181,8 +190,8 @@ bool CChangeResolutionDialog::OnInitDialog()
 
     // With nothing listed OK has no record to apply; the user can only cancel.
     m_ok->setEnabled(m_modeList->count() > 0);
+    // The first tab stop takes the focus, as the old dialogs did.
     (m_ok->isEnabled() ? m_ok : m_cancel)->setFocus();
-    return true;
 }
 
 // Lists the offered modes and answers the suggested one (all zeros if none).

@@ -25,14 +25,18 @@ public:
     platform::DisplayMode itemMode(int index) const;
 
 protected:
-    bool OnInitDialog();
+    void OnInitDialog();
     // OK: takes the selected item's record.
     void accept() override;
 
 private:
     void buildControls();
+    void addButtons();
+    void addIcon();
+    void addModeList();
     QLabel* addStatic(const QString& text, int left, int top, int width, int height);
-    void addModeFields(int left, int labelLeft, int firstId);
+    // The four caption and value texts of one group; value ids from firstId.
+    void addModeFields(int captionLeft, int valueLeft, int firstId);
     void setField(int id, const QString& text);
     void showMode(int firstId, const platform::DisplayMode& mode);
     platform::DisplayMode listModes(const platform::DisplayMode& current);
