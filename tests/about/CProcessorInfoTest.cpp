@@ -2,6 +2,8 @@
 
 #include "FakePlatform.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <string_view>
@@ -224,6 +226,38 @@ TEST(CProcessorInfoTest, BrandFaultStopsTheProbe)
     EXPECT_TRUE(cpuid.wasExecuted(0x80000002));
     EXPECT_FALSE(cpuid.wasExecuted(0x80000004));
     EXPECT_TRUE(info.displayName().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+QByteArray cpuinfoModelName()
+{
+    QFile file(QStringLiteral("/proc/cpuinfo"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed() == "model name")
+            return line.mid(colon + 1).trimmed();
+    }
+    return {};
+}
+
+// This machine's processor names itself as the kernel does, from its brand string.
+TEST(CProcessorInfoTest, ThisProcessorShowsItsBrandString)
+{
+    const QByteArray modelName = cpuinfoModelName();
+    if (modelName.isEmpty())
+        GTEST_SKIP() << "no model name in /proc/cpuinfo";
+    const std::unique_ptr<platform::CpuidProbe> probe = platform::systemCpuidProbe();
+    const CProcessorInfo info(*probe);
+    const bool p6Generation = info.vendorCode() == CProcessorInfo::VendorIntel && info.family() == 6
+                              && info.extendedModel() == 0;
+    if (p6Generation)
+        GTEST_SKIP() << "a P6-generation part is named from the table";
+    EXPECT_EQ(info.displayName().trimmed().toStdString(), modelName.toStdString());
 }
 
 } // namespace
