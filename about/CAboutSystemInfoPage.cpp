@@ -58,14 +58,14 @@ CAboutSystemInfoPage::CAboutSystemInfoPage(SystemInfoSources sources)
 bool CAboutSystemInfoPage::OnInitDialog()
 {
     buildColumns();
-    RUVAzaDuvo system(*m_sources.system, *m_sources.displays);
+    RUVAzaDuvo questions(*m_sources.system, *m_sources.displays);
     addWindowsRows();
     QString servicePack;
-    system.GetServicePack(servicePack);
+    questions.GetServicePack(servicePack);
     addRow(QStringLiteral("Additional Platform Info"), servicePack);
-    addFolderRows(system);
-    addDisplayRows(system);
-    addMemoryRows(system);
+    addFolderRows(questions);
+    addDisplayRows(questions);
+    addMemoryRows(questions);
     addDiskRows();
     addProcessorRow();
     addInternetExplorerRow();
@@ -99,46 +99,46 @@ void CAboutSystemInfoPage::addWindowsRows()
                                                   .arg(info.underlying.buildNumber));
 }
 
-void CAboutSystemInfoPage::addFolderRows(RUVAzaDuvo& system)
+void CAboutSystemInfoPage::addFolderRows(RUVAzaDuvo& questions)
 {
     QString windowsFolder, systemFolder, tempFolder;
-    system.GetWindowsFolder(windowsFolder);
-    system.GetSystemFolder(systemFolder);
-    system.GetTempFolder(tempFolder);
+    questions.GetWindowsFolder(windowsFolder);
+    questions.GetSystemFolder(systemFolder);
+    questions.GetTempFolder(tempFolder);
     addRow(QStringLiteral("Windows Directory"), windowsFolder);
     addRow(QStringLiteral("System Directory"), systemFolder);
     addRow(QStringLiteral("Temp Directory"), tempFolder);
 }
 
-void CAboutSystemInfoPage::addDisplayRows(RUVAzaDuvo& system)
+void CAboutSystemInfoPage::addDisplayRows(RUVAzaDuvo& questions)
 {
     // A display question that fails leaves its row empty rather than
     // showing numbers nobody read.
     QString resolution;
     std::uint32_t width = 0, height = 0, maxWidth = 0, maxHeight = 0;
-    if (system.GetCurrentResolution(width, height) && system.GetGreatestResolution(maxWidth, maxHeight))
+    if (questions.GetCurrentResolution(width, height) && questions.GetGreatestResolution(maxWidth, maxHeight))
         resolution = QStringLiteral("%1 x %2 (%3 x %4 max)").arg(width).arg(height).arg(maxWidth).arg(maxHeight);
     addRow(QStringLiteral("Display Resolution"), resolution);
 
     QString depth;
     std::uint32_t bits = 0, maxBits = 0;
     std::uint64_t colours = 0, maxColours = 0;
-    if (system.GetCurrentDepth(bits, colours) && system.GetGreatestDepth(maxBits, maxColours))
+    if (questions.GetCurrentDepth(bits, colours) && questions.GetGreatestDepth(maxBits, maxColours))
         depth = QStringLiteral("%1 bits (%2 bits max)").arg(bits).arg(maxBits);
     addRow(QStringLiteral("Display Depth"), depth);
 }
 
-void CAboutSystemInfoPage::addMemoryRows(RUVAzaDuvo& system)
+void CAboutSystemInfoPage::addMemoryRows(RUVAzaDuvo& questions)
 {
     // Each count is asked afresh, as the memory status changes between them.
-    const std::uint64_t totalPhysical = system.GetTotalPhysical();
-    const std::uint64_t availablePhysical = system.GetAvailablePhysical();
+    const std::uint64_t totalPhysical = questions.GetTotalPhysical();
+    const std::uint64_t availablePhysical = questions.GetAvailablePhysical();
     addRow(QStringLiteral("Physical RAM"), memoryText(totalPhysical, availablePhysical));
-    const std::uint64_t totalPageFile = system.GetTotalPageFile();
-    const std::uint64_t availablePageFile = system.GetAvailablePageFile();
+    const std::uint64_t totalPageFile = questions.GetTotalPageFile();
+    const std::uint64_t availablePageFile = questions.GetAvailablePageFile();
     addRow(QStringLiteral("Page File Size"), memoryText(totalPageFile, availablePageFile));
-    const std::uint64_t totalVirtual = system.GetTotalVirtual();
-    const std::uint64_t availableVirtual = system.GetAvailableVirtual();
+    const std::uint64_t totalVirtual = questions.GetTotalVirtual();
+    const std::uint64_t availableVirtual = questions.GetAvailableVirtual();
     addRow(QStringLiteral("Virtual Memory"), memoryText(totalVirtual, availableVirtual));
 }
 

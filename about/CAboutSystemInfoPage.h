@@ -24,9 +24,9 @@ private:
     void buildColumns();
     void addRow(const QString& label, const QString& value);
     void addWindowsRows();
-    void addFolderRows(RUVAzaDuvo& system);
-    void addDisplayRows(RUVAzaDuvo& system);
-    void addMemoryRows(RUVAzaDuvo& system);
+    void addFolderRows(RUVAzaDuvo& questions);
+    void addDisplayRows(RUVAzaDuvo& questions);
+    void addMemoryRows(RUVAzaDuvo& questions);
     void addDiskRows();
     void addProcessorRow();
     void addInternetExplorerRow();
