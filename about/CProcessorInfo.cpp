@@ -194,31 +194,31 @@ std::int32_t CProcessorInfo::vendorCodeOf(const QByteArray& vendorText)
 }
 
 CProcessorInfo::CProcessorInfo(platform::CpuidProbe& cpuid)
-    : m_cpuid(cpuid)
 {
-    if (!probePresence())
+    if (!probePresence(cpuid))
         return;
-    probeIdentity();
-    if (m_vendorCode != VendorIntel && extendedLeafAvailable(kLeafExtendedFeatures))
-        probeExtendedFeature();
-    const bool brandAvailable = extendedLeafAvailable(kLeavesBrand[0]) && extendedLeafAvailable(kLeavesBrand[1])
-                                && extendedLeafAvailable(kLeavesBrand[2]);
+    probeIdentity(cpuid);
+    if (m_vendorCode != VendorIntel && extendedLeafAvailable(cpuid, kLeafExtendedFeatures))
+        probeExtendedFeature(cpuid);
+    const bool brandAvailable = extendedLeafAvailable(cpuid, kLeavesBrand[0])
+                                && extendedLeafAvailable(cpuid, kLeavesBrand[1])
+                                && extendedLeafAvailable(cpuid, kLeavesBrand[2]);
     if (brandAvailable)
-        probeBrandString();
+        probeBrandString(cpuid);
     else
         nameFromTable();
 }
 
-bool CProcessorInfo::probePresence()
+bool CProcessorInfo::probePresence(platform::CpuidProbe& cpuid)
 {
     platform::CpuidRegisters registers;
-    return m_cpuid.execute(kLeafVendor, registers);
+    return cpuid.execute(kLeafVendor, registers);
 }
 
-void CProcessorInfo::probeIdentity()
+void CProcessorInfo::probeIdentity(platform::CpuidProbe& cpuid)
 {
     platform::CpuidRegisters registers;
-    if (!m_cpuid.execute(kLeafVendor, registers))
+    if (!cpuid.execute(kLeafVendor, registers))
         return;
     QByteArray vendor;
     appendRegister(vendor, registers.ebx);
@@ -227,7 +227,7 @@ void CProcessorInfo::probeIdentity()
     m_vendorText = QString::fromLatin1(vendor);
     m_vendorCode = vendorCodeOf(vendor);
 
-    if (!m_cpuid.execute(kLeafSignature, registers))
+    if (!cpuid.execute(kLeafSignature, registers))
         return;
     const std::uint32_t signature = registers.eax;
     m_model = static_cast<std::int32_t>((signature >> 4) & 0xF);
@@ -236,20 +236,20 @@ void CProcessorInfo::probeIdentity()
     m_extendedFamily = static_cast<std::int32_t>((signature >> 20) & 0xFF);
 }
 
-void CProcessorInfo::probeExtendedFeature()
+void CProcessorInfo::probeExtendedFeature(platform::CpuidProbe& cpuid)
 {
     platform::CpuidRegisters registers;
-    if (!m_cpuid.execute(kLeafExtendedFeatures, registers))
+    if (!cpuid.execute(kLeafExtendedFeatures, registers))
         return;
     m_mpCapable = (registers.edx & kMpCapableBit) != 0;
 }
 
-void CProcessorInfo::probeBrandString()
+void CProcessorInfo::probeBrandString(platform::CpuidProbe& cpuid)
 {
     QByteArray bytes;
     for (const std::uint32_t leaf : kLeavesBrand) {
         platform::CpuidRegisters registers;
-        if (!m_cpuid.execute(leaf, registers))
+        if (!cpuid.execute(leaf, registers))
             return;
         appendRegister(bytes, registers.eax);
         appendRegister(bytes, registers.ebx);
@@ -282,12 +282,12 @@ bool CProcessorInfo::extendedLeavesConsidered() const
     }
 }
 
-bool CProcessorInfo::extendedLeafAvailable(std::uint32_t leaf)
+bool CProcessorInfo::extendedLeafAvailable(platform::CpuidProbe& cpuid, std::uint32_t leaf) const
 {
     if (!extendedLeavesConsidered())
         return false;
     platform::CpuidRegisters registers;
-    if (!m_cpuid.execute(kLeafHighestExtended, registers))
+    if (!cpuid.execute(kLeafHighestExtended, registers))
         return false;
     constexpr std::uint32_t kLowBits = 0x7FFFFFFF;
     return (leaf & kLowBits) <= (registers.eax & kLowBits);

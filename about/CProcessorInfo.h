@@ -43,15 +43,13 @@ public:
     static std::int32_t vendorCodeOf(const QByteArray& vendorText);
 
 private:
-    bool probePresence();
-    void probeIdentity();
-    void probeExtendedFeature();
-    void probeBrandString();
+    static bool probePresence(platform::CpuidProbe& cpuid);
+    void probeIdentity(platform::CpuidProbe& cpuid);
+    void probeExtendedFeature(platform::CpuidProbe& cpuid);
+    void probeBrandString(platform::CpuidProbe& cpuid);
     bool extendedLeavesConsidered() const;
-    bool extendedLeafAvailable(std::uint32_t leaf);
+    bool extendedLeafAvailable(platform::CpuidProbe& cpuid, std::uint32_t leaf) const;
     void nameFromTable();
-
-    platform::CpuidProbe& m_cpuid;
 
     std::int32_t m_vendorCode = VendorUnknown;
     bool m_mpCapable = false;
