@@ -116,11 +116,20 @@ TEST(SystemQueriesTest, MemoryAgreesWithProcMeminfo)
 
 TEST(SystemQueriesTest, AddressSpaceFollowsTheResourceLimit)
 {
+    // Room above what is mapped now, so sanitizer builds with their large
+    // shadow mappings keep working while the limit is lowered.
+    std::uint64_t mappedBefore = 0;
+    for (const QByteArray& line : fileText(QStringLiteral("/proc/self/status")).split('\n')) {
+        if (line.startsWith("VmSize:"))
+            mappedBefore = line.mid(7).simplified().split(' ').value(0).toULongLong() * 1024;
+    }
+    ASSERT_GT(mappedBefore, 0u);
+    const rlim_t limit = mappedBefore + (rlim_t{64} << 30);
+
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
-    const rlim_t limit = rlim_t{64} << 30;
     if (saved.rlim_max != RLIM_INFINITY && saved.rlim_max < limit)
-        GTEST_SKIP() << "hard limit below 64 GiB";
+        GTEST_SKIP() << "hard limit too low to lower the soft one";
     rlimit lowered = saved;
     lowered.rlim_cur = limit;
     ASSERT_EQ(setrlimit(RLIMIT_AS, &lowered), 0);
@@ -132,8 +141,8 @@ TEST(SystemQueriesTest, AddressSpaceFollowsTheResourceLimit)
     EXPECT_EQ(status.totalAddressSpace, limit);
     // What is left is the limit less what this process has mapped.
     const std::uint64_t mapped = status.totalAddressSpace - status.availableAddressSpace;
-    EXPECT_GT(mapped, 1u << 20);
-    EXPECT_LT(mapped, limit);
+    EXPECT_GT(mapped, mappedBefore / 2);
+    EXPECT_LT(mapped, mappedBefore * 2);
 }
 
 TEST(SystemQueriesTest, DiskSpaceIsThatOfTheWorkingFolder)
