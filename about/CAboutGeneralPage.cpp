@@ -9,6 +9,8 @@
 
 #include <QLabel>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kProductText = 1031;
@@ -58,6 +60,8 @@ void buildTemplate(QWidget* page)
     auto* link = new CXTHyperLink(QStringLiteral("Visit Corvane Software's home page"), page);
     link->setObjectName(controlName(kHomePageLink));
     units.place(link, 38, 183, 120, 8);
+    // The template's width was measured for another font; never cut the text.
+    link->resize(std::max(link->width(), link->sizeHint().width()), link->height());
 
     auto* icon = new QLabel(page);
     icon->setObjectName(controlName(kIcon));

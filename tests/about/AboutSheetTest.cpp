@@ -113,7 +113,6 @@ TEST(AboutSheet, GeneralPageLaysOutTheTemplateInDialogUnits)
     } controls[] = {
         {"1031", {38, 7, 216, 27}},
         {"1002", {38, 68, 216, 56}},
-        {"1010", {38, 183, 120, 8}},
         {"1043", {7, 7, 20, 20}},
     };
     for (const auto& c : controls) {
@@ -122,6 +121,12 @@ TEST(AboutSheet, GeneralPageLaysOutTheTemplateInDialogUnits)
         ASSERT_TRUE(control);
         EXPECT_EQ(control->geometry(), units.rect(c.box.x(), c.box.y(), c.box.width(), c.box.height()));
     }
+    // The link starts where the template puts it and is wide enough for its whole text.
+    const auto* link = page.findChild<QWidget*>(QStringLiteral("1010"));
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->geometry().topLeft(), units.rect(38, 183, 120, 8).topLeft());
+    EXPECT_EQ(link->height(), units.y(8));
+    EXPECT_GE(link->width(), std::max(units.x(120), link->sizeHint().width()));
 }
 
 class GeneralPageSourcesTest : public ::testing::Test {
