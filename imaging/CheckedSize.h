@@ -36,17 +36,23 @@ inline bool pictureSizeAllowed(std::uint64_t width, std::uint64_t height)
         && width * height <= kMaxDecodedPixels;
 }
 
-// Allocates the one output buffer of a decode: Format_ARGB32 when the picture
-// has alpha or a transparent colour, else Format_RGB32. Returns false (and
-// leaves out null) when the size is refused or the allocation fails.
-inline bool allocatePicture(std::uint64_t width, std::uint64_t height, bool hasAlpha, QImage& out)
+// Allocates the one output buffer of a decode in the given 32-bit format.
+// Returns false (and leaves out null) when the size is refused or the
+// allocation fails.
+inline bool allocatePicture(std::uint64_t width, std::uint64_t height, QImage::Format format, QImage& out)
 {
     out = QImage();
     if (!pictureSizeAllowed(width, height))
         return false;
-    out = QImage(static_cast<int>(width), static_cast<int>(height),
-                 hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    out = QImage(static_cast<int>(width), static_cast<int>(height), format);
     return !out.isNull();
+}
+
+// The usual output buffer: Format_ARGB32 when the picture has alpha or a
+// transparent colour, else Format_RGB32.
+inline bool allocatePicture(std::uint64_t width, std::uint64_t height, bool hasAlpha, QImage& out)
+{
+    return allocatePicture(width, height, hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32, out);
 }
 
 } // namespace imaging

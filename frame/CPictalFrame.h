@@ -1,0 +1,44 @@
+#pragma once
+
+#include "toolkit/CXTFrameWnd.h"
+#include "toolkit/CXTWindowPlacement.h"
+
+class CXTMenuBar;
+class CXTToolBar;
+class CXTStatusBar;
+class CPicturePane;
+namespace platform { class SettingsStore; }
+
+// The viewer's one top-level window: menu bar, toolbar, status bar and the
+// image pane, with the command table of the whole program.
+class CPictalFrame : public CXTFrameWnd {
+    Q_OBJECT
+public:
+    explicit CPictalFrame(platform::SettingsStore& settings);
+    ~CPictalFrame() override;
+
+    // Builds the bars and the pane; false when any of them fails.
+    bool LoadFrame();
+    // Restores the placement saved at the last close and shows the window.
+    void ShowAtSavedPlacement(int showCommand);
+
+    CPicturePane& pane() { return *m_pane; }
+    CXTToolBar& toolBar() { return *m_toolBar; }
+    CXTStatusBar& statusBarPane() { return *m_statusBar; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    bool createToolBar();
+    void mapFrameCommands();
+    void runCloseSequence();
+
+    platform::SettingsStore& m_settings;
+    CXTMenuBar* m_menuBar = nullptr;
+    CXTToolBar* m_toolBar = nullptr;
+    CXTStatusBar* m_statusBar = nullptr;
+    CPicturePane* m_pane = nullptr;
+    CXTWindowPlacement m_placement;
+};
