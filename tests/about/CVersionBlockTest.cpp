@@ -2,6 +2,7 @@
 
 #include "VersionBlockFiles.h"
 
+#include "about/ProgramVersion.h"
 #include "platform/ProgramPath.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,7 @@ TEST(ProgramVersionBlock, TheRunningProgramIsVersion1003)
     ASSERT_TRUE(block.Load(path)) << path.toStdString();
     EXPECT_EQ(block.ProductVersionText(), QStringLiteral("1,0,0,3"));
     EXPECT_EQ(block.Translation(), 0x040904B0u);
+    EXPECT_EQ(ProgramProductVersion(), QStringLiteral("1,0,0,3"));
 
     const auto info = ParseFixedFileInfo(*QueryVersionValue(*ReadVersionInfo(path), u"\\"));
     ASSERT_TRUE(info);
