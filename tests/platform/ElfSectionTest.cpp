@@ -76,7 +76,8 @@ TEST_F(ElfSectionTest, ReadsWhatTheToolchainWrites)
 
     EXPECT_EQ(ReadElfSection(copy, ".versioninfo"), kPayload);
     EXPECT_FALSE(ReadElfSection(QCoreApplication::applicationFilePath(), ".versioninfo"));
-    EXPECT_TRUE(ReadElfSection(QCoreApplication::applicationFilePath(), ".text"));
+    // The linker's own sections read too: the dynamic loader's path.
+    EXPECT_TRUE(ReadElfSection(QCoreApplication::applicationFilePath(), ".interp").value_or(QByteArray()).startsWith("/"));
 }
 
 TEST_F(ElfSectionTest, EveryTruncationOfTheFileFails)
