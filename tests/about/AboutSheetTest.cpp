@@ -1,5 +1,6 @@
 #include "about/AboutSheet.h"
 #include "about/CAboutGeneralPage.h"
+#include "about/CAboutSystemInfoPage.h"
 #include "toolkit/CXTHyperLink.h"
 #include "toolkit/DialogUnits.h"
 #include "toolkit/PropertySheet.h"
@@ -35,8 +36,11 @@ QString textOf(const QWidget* parent, const char* id)
 QStringList buttonTexts(const PropertySheet& sheet)
 {
     QStringList texts;
-    for (const auto* button : sheet.findChildren<QPushButton*>())
-        texts << button->text().remove(u'&');
+    // The sheet's own buttons, not those on its pages.
+    for (const auto* button : sheet.findChildren<QPushButton*>()) {
+        if (!sheet.tabs()->isAncestorOf(button))
+            texts << button->text().remove(u'&');
+    }
     return texts;
 }
 
@@ -50,8 +54,9 @@ TEST(AboutSheet, HasItsCaptionTabsAndButtons)
     QStringList tabs;
     for (int i = 0; i < sheet->tabs()->count(); ++i)
         tabs << sheet->tabs()->tabText(i);
-    EXPECT_EQ(tabs, QStringList{QStringLiteral("General")});
+    EXPECT_EQ(tabs, (QStringList{QStringLiteral("General"), QStringLiteral("System Info")}));
     EXPECT_TRUE(qobject_cast<CAboutGeneralPage*>(sheet->page(0)));
+    EXPECT_TRUE(qobject_cast<CAboutSystemInfoPage*>(sheet->page(1)));
 
     QStringList buttons = buttonTexts(*sheet);
     buttons.sort();
