@@ -144,6 +144,7 @@ void CPictalFrame::ScanFolder(const QString& folder, const QString& fileName)
         return;
     // Letter case tells files apart here: an exact match wins over a match
     // that ignores case.
+    m_pane->folderList.reserve(entries->size());
     int caseInsensitiveMatch = -1;
     int exactMatch = -1;
     for (const QString& entry : *entries) {

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace platform {
 
@@ -20,55 +22,40 @@ char16_t folded(char16_t c)
     return QChar(c).toCaseFolded().unicode();
 }
 
-// Compares the digit runs starting at a and b by value, then by length
-// (fewer leading zeros first); advances both past their runs.
-int compareNumbers(const char16_t*& a, const char16_t* endA, const char16_t*& b, const char16_t* endB)
+// A key whose code-unit order is the case-insensitive natural order: each
+// character folded, and each digit run as a digit marker, its significant
+// length, its significant digits and then its whole length, so runs compare
+// by value and then by leading zeros, and against other characters as any
+// digit would.
+std::u16string naturalKey(const QString& name)
 {
-    const char16_t* const startA = a;
-    const char16_t* const startB = b;
-    while (a < endA && *a == u'0')
-        ++a;
-    while (b < endB && *b == u'0')
-        ++b;
-    const char16_t* const digitsA = a;
-    const char16_t* const digitsB = b;
-    while (a < endA && isDigit(*a))
-        ++a;
-    while (b < endB && isDigit(*b))
-        ++b;
-    const auto lengthA = a - digitsA, lengthB = b - digitsB;
-    if (lengthA != lengthB)
-        return lengthA < lengthB ? -1 : 1;
-    for (std::ptrdiff_t k = 0; k < lengthA; ++k) {
-        if (digitsA[k] != digitsB[k])
-            return digitsA[k] < digitsB[k] ? -1 : 1;
-    }
-    const auto runA = a - startA, runB = b - startB;
-    return runA == runB ? 0 : (runA < runB ? -1 : 1);
-}
-
-int caseInsensitiveNatural(const QString& first, const QString& second)
-{
-    const auto* a = reinterpret_cast<const char16_t*>(first.constData());
-    const auto* b = reinterpret_cast<const char16_t*>(second.constData());
-    const char16_t* const endA = a + first.size();
-    const char16_t* const endB = b + second.size();
-    while (a < endA && b < endB) {
-        if (isDigit(*a) && isDigit(*b)) {
-            if (const int c = compareNumbers(a, endA, b, endB))
-                return c;
+    const auto* c = reinterpret_cast<const char16_t*>(name.constData());
+    const char16_t* const end = c + name.size();
+    std::u16string key;
+    key.reserve(static_cast<std::size_t>(name.size()) + 8);
+    while (c < end) {
+        if (!isDigit(*c)) {
+            key.push_back(folded(*c++));
             continue;
         }
-        const char16_t ca = folded(*a), cb = folded(*b);
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-        ++a;
-        ++b;
+        const char16_t* const run = c;
+        while (c < end && *c == u'0')
+            ++c;
+        const char16_t* const digits = c;
+        while (c < end && isDigit(*c))
+            ++c;
+        key.push_back(u'0');
+        key.push_back(static_cast<char16_t>(c - digits));
+        key.append(digits, c);
+        key.push_back(static_cast<char16_t>(c - run));
     }
-    if (a < endA)
-        return 1;
-    return b < endB ? -1 : 0;
+    return key;
 }
+
+struct SortEntry {
+    std::u16string key;
+    QString name;
+};
 
 int compareBytes(const QString& a, const QString& b)
 {
@@ -80,8 +67,8 @@ int compareBytes(const QString& a, const QString& b)
 
 int naturalCompare(const QString& a, const QString& b)
 {
-    if (const int c = caseInsensitiveNatural(a, b))
-        return c;
+    if (const int c = naturalKey(a).compare(naturalKey(b)))
+        return c < 0 ? -1 : 1;
     return compareBytes(a, b);
 }
 
@@ -90,12 +77,26 @@ std::optional<QStringList> listFolder(const QString& folder)
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(QFile::encodeName(folder).constData()), closedir);
     if (!dir)
         return std::nullopt;
-    QStringList names;
+    std::vector<SortEntry> entries;
+    entries.reserve(256);
     while (const dirent* entry = readdir(dir.get())) {
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            names.push_back(QFile::decodeName(entry->d_name));
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        QString name = QFile::decodeName(entry->d_name);
+        std::u16string key = naturalKey(name);
+        entries.push_back({std::move(key), std::move(name)});
     }
-    std::sort(names.begin(), names.end(), [](const QString& x, const QString& y) { return naturalCompare(x, y) < 0; });
+    // Large folders are listed on every step, so each name's key is made
+    // once and the sort compares keys as plain code-unit strings.
+    std::sort(entries.begin(), entries.end(), [](const SortEntry& x, const SortEntry& y) {
+        if (const int c = x.key.compare(y.key))
+            return c < 0;
+        return compareBytes(x.name, y.name) < 0;
+    });
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(entries.size()));
+    for (SortEntry& e : entries)
+        names.push_back(std::move(e.name));
     return names;
 }
 
