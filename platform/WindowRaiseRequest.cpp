@@ -1,0 +1,56 @@
+#include "platform/WindowRaiseRequest.h"
+
+#include "platform/RuntimeFolder.h"
+
+#include <QLocalSocket>
+
+namespace platform {
+namespace {
+
+constexpr qsizetype kMaxTokenLength = 512;
+
+}  // namespace
+
+QString windowRaiseSocketPath(const QString& instanceName, qint64 processId)
+{
+    const RuntimeFolder folder = privateRuntimeFolder();
+    if (folder.path.isEmpty())
+        return {};
+    return runtimeObjectPath(folder.path,
+                             QStringLiteral("COXInstanceManager_Window_%1_%2").arg(instanceName).arg(processId));
+}
+
+QByteArray startupActivationToken()
+{
+    const QByteArray wayland = qgetenv("XDG_ACTIVATION_TOKEN");
+    return sanitisedActivationToken(wayland.isEmpty() ? qgetenv("DESKTOP_STARTUP_ID") : wayland);
+}
+
+QByteArray sanitisedActivationToken(const QByteArray& token)
+{
+    if (token.size() > kMaxTokenLength)
+        return {};
+    for (const char c : token) {
+        if (c < '!' || c > '~')
+            return {};
+    }
+    return token;
+}
+
+bool requestWindowRaise(const QString& instanceName, qint64 processId, const QByteArray& activationToken,
+                        int timeoutMs)
+{
+    const QString path = windowRaiseSocketPath(instanceName, processId);
+    if (path.isEmpty() || processId <= 0)
+        return false;
+    QLocalSocket socket;
+    socket.connectToServer(path, QIODevice::WriteOnly);
+    if (!socket.waitForConnected(timeoutMs))
+        return false;
+    socket.write(sanitisedActivationToken(activationToken) + '\n');
+    const bool sent = socket.bytesToWrite() == 0 || socket.waitForBytesWritten(timeoutMs);
+    socket.disconnectFromServer();
+    return sent;
+}
+
+}  // namespace platform
