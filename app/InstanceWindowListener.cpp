@@ -12,7 +12,7 @@ InstanceWindowListener::InstanceWindowListener(const QString& instanceName, QWid
 void InstanceWindowListener::RaiseWindow(const QByteArray& activationToken)
 {
     RestoreAndActivateWindow(m_window, activationToken);
-    emit windowRaised();
+    emit windowRaised(activationToken);
 }
 
 void RestoreAndActivateWindow(QWidget& window, const QByteArray& activationToken)

@@ -19,8 +19,9 @@ public:
     bool isListening() const { return m_server.isListening(); }
 
 signals:
-    // After the window was restored and activated; for observers.
-    void windowRaised();
+    // After the window was restored and activated, with the token that came
+    // with the request; for observers.
+    void windowRaised(const QByteArray& activationToken);
 
 private:
     void RaiseWindow(const QByteArray& activationToken);

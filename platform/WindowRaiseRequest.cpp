@@ -2,12 +2,21 @@
 
 #include "platform/RuntimeFolder.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QLocalSocket>
 
 namespace platform {
 namespace {
 
 constexpr qsizetype kMaxTokenLength = 512;
+// sun_path holds 108 bytes with the terminating zero.
+constexpr qsizetype kMaxSocketPath = 107;
+
+QString socketName(const QString& instanceName, qint64 processId)
+{
+    return QStringLiteral("COXInstanceManager_Window_%1_%2").arg(instanceName).arg(processId);
+}
 
 }  // namespace
 
@@ -16,8 +25,12 @@ QString windowRaiseSocketPath(const QString& instanceName, qint64 processId)
     const RuntimeFolder folder = privateRuntimeFolder();
     if (folder.path.isEmpty())
         return {};
-    return runtimeObjectPath(folder.path,
-                             QStringLiteral("COXInstanceManager_Window_%1_%2").arg(instanceName).arg(processId));
+    const QString path = runtimeObjectPath(folder.path, socketName(instanceName, processId));
+    if (QFile::encodeName(path).size() <= kMaxSocketPath)
+        return path;
+    // A long instance name is replaced by a digest of it, the same in every copy.
+    const QByteArray digest = QCryptographicHash::hash(instanceName.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    return runtimeObjectPath(folder.path, socketName(QString::fromLatin1(digest), processId));
 }
 
 QByteArray startupActivationToken()
