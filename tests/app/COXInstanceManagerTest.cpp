@@ -230,23 +230,57 @@ TEST_F(InstanceManagerTest, KilledCopiesLeaveTheMutexUsableAndTheLastOneAFreshTa
     ::close(locked[1]);
 }
 
+// An exclusive lock on a file that probes wait on with a shared one.
+class Gate {
+public:
+    explicit Gate(const QString& path)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        ::flock(m_fd, LOCK_EX);
+    }
+    ~Gate() { open(); }
+    Gate(const Gate&) = delete;
+    Gate& operator=(const Gate&) = delete;
+    void open()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd;
+};
+
 TEST_F(InstanceManagerTest, CopiesStartedTogetherLeaveExactlyOneRunning)
 {
     constexpr int kCopies = 16;
     constexpr int kRounds = 3;
-    const QString barrier = m_sandbox.path() + QStringLiteral("/barrier");
+    const QString startGate = m_sandbox.path() + QStringLiteral("/start");
+    const QString checkGate = m_sandbox.path() + QStringLiteral("/check");
+    // Odd rounds also hold every copy between registering and asking, and
+    // keep the refused ones registered: every copy then asks while all are
+    // in the table, which is when deciding by count alone would end them all.
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);
-        const int gate = ::open(QFile::encodeName(barrier).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        ASSERT_GE(gate, 0);
-        ASSERT_EQ(::flock(gate, LOCK_EX), 0);
+        const bool holdBeforeCheck = round % 2 == 1;
+        Gate start(startGate);
+        Gate check(checkGate);
+        QStringList arguments{instanceName(), QStringLiteral("--barrier=") + startGate};
+        if (holdBeforeCheck)
+            arguments << QStringLiteral("--check-barrier=") + checkGate << QStringLiteral("--stay");
         std::vector<std::unique_ptr<ProbeProcess>> copies;
         for (int i = 0; i < kCopies; ++i)
-            copies.push_back(std::make_unique<ProbeProcess>(QStringList{instanceName(), QStringLiteral("--barrier=") + barrier}));
+            copies.push_back(std::make_unique<ProbeProcess>(arguments));
         for (auto& copy : copies)
             ASSERT_EQ(copy->readLine(), QStringLiteral("waiting"));
-        ::flock(gate, LOCK_UN);
-        ::close(gate);
+        start.open();
+        if (holdBeforeCheck) {
+            for (auto& copy : copies)
+                ASSERT_EQ(copy->readLine(), QStringLiteral("registered"));
+            EXPECT_EQ(peek(instanceName()).count, std::uint32_t{kCopies});
+        }
+        check.open();
 
         int goingOn = 0;
         for (auto& copy : copies) {

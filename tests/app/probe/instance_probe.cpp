@@ -2,7 +2,7 @@
 // tests to start as real processes:
 //
 //   instance_probe NAME [--window=normal|maximized|minimized] [--barrier=FILE]
-//                       [--stay] [--no-activate]
+//                       [--check-barrier=FILE] [--stay] [--no-activate]
 //
 // It registers under NAME, asks whether it must end, and prints
 // "exceeded=0|1 pid=P". A copy that must end exits at once unless --stay
@@ -10,7 +10,9 @@
 // it shows a window in that state and listens for raise requests, printing
 // "raised state=S token=T" for each. With --barrier it first waits for a
 // shared lock on FILE, which the test holds exclusively until all copies
-// are ready to go at once.
+// are ready to go at once. --check-barrier waits the same way between
+// registering (printing "registered") and asking, so that every copy is in
+// the table before any of them asks.
 
 #include "app/COXInstanceManager.h"
 #include "app/InstanceWindowListener.h"
@@ -32,6 +34,7 @@ struct Options {
     QString name;
     QString window;
     QString barrier;
+    QString checkBarrier;
     bool stay = false;
     bool activate = true;
 };
@@ -45,6 +48,8 @@ Options parse(const QStringList& arguments)
             options.window = argument.section(QLatin1Char('='), 1);
         else if (argument.startsWith(QLatin1String("--barrier=")))
             options.barrier = argument.section(QLatin1Char('='), 1);
+        else if (argument.startsWith(QLatin1String("--check-barrier=")))
+            options.checkBarrier = argument.section(QLatin1Char('='), 1);
         else if (argument == QLatin1String("--stay"))
             options.stay = true;
         else if (argument == QLatin1String("--no-activate"))
@@ -59,10 +64,10 @@ void say(const QString& line)
     std::fflush(stdout);
 }
 
-void waitAtBarrier(const QString& file)
+void waitAtBarrier(const QString& file, const QString& announcement)
 {
     const int fd = ::open(qPrintable(file), O_RDONLY | O_CLOEXEC);
-    say(QStringLiteral("waiting"));
+    say(announcement);
     if (fd >= 0) {
         ::flock(fd, LOCK_SH);
         ::close(fd);
@@ -97,7 +102,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     const Options options = parse(application.arguments());
     if (!options.barrier.isEmpty())
-        waitAtBarrier(options.barrier);
+        waitAtBarrier(options.barrier, QStringLiteral("waiting"));
 
     std::unique_ptr<COXInstanceManager> manager;
     try {
@@ -106,6 +111,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", error.what());
         return 2;
     }
+    if (!options.checkBarrier.isEmpty())
+        waitAtBarrier(options.checkBarrier, QStringLiteral("registered"));
     const bool exceeded = manager->CheckInstanceLimit(options.activate);
     say(QStringLiteral("exceeded=%1 pid=%2").arg(int(exceeded)).arg(QCoreApplication::applicationPid()));
     if (exceeded && !options.stay)
