@@ -1,6 +1,6 @@
 #include "ProbeProcess.h"
-#include "QtPrinting.h"
-#include "RuntimeSandbox.h"
+#include "support/QtPrinting.h"
+#include "support/RuntimeSandbox.h"
 
 #include "app/COXInstanceManager.h"
 #include "app/InstanceBlock.h"
