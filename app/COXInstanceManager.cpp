@@ -41,7 +41,8 @@ COXInstanceManager::COXInstanceManager(const QString& instanceName, std::uint32_
       m_blockViewSize(platform::roundUpToGranularity(sizeof(InstanceBlock))),
       m_additionalSize(platform::roundUpToGranularity(additionalSize)),
       m_instanceListMutex(InstanceListMutexName(instanceName)),
-      m_additionalMutex(AdditionalMutexName(instanceName))
+      m_additionalMutex(AdditionalMutexName(instanceName)),
+      m_activationToken(platform::startupActivationToken())
 {
     RequireMutex(m_instanceListMutex, InstanceListMutexName(instanceName));
     RequireMutex(m_additionalMutex, AdditionalMutexName(instanceName));
@@ -68,7 +69,7 @@ bool COXInstanceManager::CheckInstanceLimit(bool activateOther)
         if (!exceeded || !activateOther)
             return;
         if (const std::uint32_t target = ActivationTarget(block, self))
-            platform::requestWindowRaise(m_instanceName, target, platform::startupActivationToken());
+            platform::requestWindowRaise(m_instanceName, target, m_activationToken);
     });
     return exceeded;
 }

@@ -3,6 +3,7 @@
 #include "platform/NamedMutex.h"
 #include "platform/NamedSection.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -54,4 +55,7 @@ private:
     std::unique_ptr<platform::NamedSection> m_section;
     InstanceBlock* m_blockView = nullptr;
     void* m_additionalView = nullptr;
+    // Taken at construction: the toolkit clears the desktop's variables
+    // when the application object starts.
+    QByteArray m_activationToken;
 };

@@ -83,10 +83,10 @@ QString stateName(const QWidget& window)
     return QStringLiteral("normal");
 }
 
-void showIn(QWidget& window, const QString& state)
+void showIn(QWidget& window, const QString& state, const QString& title)
 {
     window.resize(320, 200);
-    window.setWindowTitle(QStringLiteral("instance probe"));
+    window.setWindowTitle(QStringLiteral("instance probe: ") + title);
     if (state == QLatin1String("maximized"))
         window.showMaximized();
     else if (state == QLatin1String("minimized"))
@@ -99,8 +99,11 @@ void showIn(QWidget& window, const QString& state)
 
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
-    const Options options = parse(application.arguments());
+    // As in the program, the manager comes before the application object.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const Options options = parse(arguments);
     if (!options.barrier.isEmpty())
         waitAtBarrier(options.barrier, QStringLiteral("waiting"));
 
@@ -113,6 +116,11 @@ int main(int argc, char** argv)
     }
     if (!options.checkBarrier.isEmpty())
         waitAtBarrier(options.checkBarrier, QStringLiteral("registered"));
+    // The X11 and Wayland toolkits take these from the environment at start;
+    // the offscreen one does not, so clear them the same way here.
+    qunsetenv("DESKTOP_STARTUP_ID");
+    qunsetenv("XDG_ACTIVATION_TOKEN");
+    QApplication application(argc, argv);
     const bool exceeded = manager->CheckInstanceLimit(options.activate);
     say(QStringLiteral("exceeded=%1 pid=%2").arg(int(exceeded)).arg(QCoreApplication::applicationPid()));
     if (exceeded && !options.stay)
@@ -121,7 +129,7 @@ int main(int argc, char** argv)
     QWidget window;
     std::unique_ptr<InstanceWindowListener> listener;
     if (!options.window.isEmpty()) {
-        showIn(window, options.window);
+        showIn(window, options.window, options.name);
         listener = std::make_unique<InstanceWindowListener>(options.name, window);
         QObject::connect(listener.get(), &InstanceWindowListener::windowRaised,
                          [&window](const QByteArray& token) {
