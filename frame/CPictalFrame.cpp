@@ -147,11 +147,10 @@ void CPictalFrame::ScanFolder(const QString& folder, const QString& fileName)
     int caseInsensitiveMatch = -1;
     int exactMatch = -1;
     for (const QString& entry : *entries) {
-        const QString fullPath = folder + entry;
-        if (!isPictureExtension(CPathParts(fullPath).extension))
+        if (!isPictureExtension(extensionOf(entry)))
             continue;
         const int index = static_cast<int>(m_pane->folderList.size());
-        m_pane->folderList.append(fullPath);
+        m_pane->folderList.append(folder + entry);
         if (entry == fileName)
             exactMatch = index;
         else if (entry.compare(fileName, Qt::CaseInsensitive) == 0)
