@@ -1,5 +1,6 @@
 #include "app/CPictalApp.h"
 
+#include "app/InstanceWindowListener.h"
 #include "display/ColourDepthGate.h"
 #include "frame/CPictalFrame.h"
 #include "frame/ResourceStrings.h"
@@ -7,11 +8,15 @@
 #include "platform/SettingsStore.h"
 
 namespace {
+const QString kInstanceName = QStringLiteral("Corvane Lumora 1");
 const QString kRegistryKey = QStringLiteral("Corvane\\Lumora 1");
 constexpr int SW_SHOWDEFAULT = 10;
 } // namespace
 
-CPictalApp::CPictalApp() = default;
+CPictalApp::CPictalApp()
+    : m_instanceManager(kInstanceName, 0)
+{
+}
 
 CPictalApp::~CPictalApp()
 {
@@ -26,6 +31,8 @@ void CPictalApp::SetRegistryKey(const QString& key)
 
 bool CPictalApp::InitInstance()
 {
+    if (m_instanceManager.CheckInstanceLimit(true))
+        return false;
     SetRegistryKey(kRegistryKey);
     if (!RunColourDepthGate(*platform::systemDisplayModes()))
         return false;
@@ -39,6 +46,8 @@ bool CPictalApp::InitInstance()
         return false;
     }
     frame->ShowAtSavedPlacement(SW_SHOWDEFAULT);
+    // A later start asks this copy, through the listener, to come forward.
+    new InstanceWindowListener(kInstanceName, *frame, frame);
     frame->repaint();
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/COXInstanceManager.h"
 #include "frame/CPictalFrame.h"
 
 #include <QPointer>
@@ -30,4 +31,6 @@ private:
 
     std::unique_ptr<platform::SettingsStore> m_settings;
     QPointer<CPictalFrame> m_mainWindow;
+    // Last, so this copy leaves the table of running copies first.
+    COXInstanceManager m_instanceManager;
 };

@@ -1,10 +1,14 @@
+#include "app/COXInstanceManager.h"
 #include "app/CPictalApp.h"
 #include "frame/ResourceStrings.h"
 #include "resources/ApplicationIcon.h"
 
 #include <QApplication>
+#include <cstdio>
 
-int main(int argc, char** argv)
+namespace {
+
+int run(int argc, char** argv)
 {
     // The application object comes first, as it registers this copy with the
     // other running copies before anything else happens.
@@ -17,4 +21,18 @@ int main(int argc, char** argv)
     if (!theApp.InitInstance())
         return 0;
     return QApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        return run(argc, argv);
+    } catch (const COXResourceException& e) {
+        // Without the table of running copies the program cannot keep its
+        // one-copy rule; say why on the way out.
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
 }

@@ -1,5 +1,8 @@
 #include "frame/CPictalFrame.h"
 
+#include "about/AboutSheet.h"
+#include "app/OpenWebPage.h"
+#include "app/WebAddresses.h"
 #include "frame/CommandIds.h"
 #include "frame/MenuTable.h"
 #include "frame/ResourceStrings.h"
@@ -14,6 +17,10 @@
 #include "viewing/PictureExtensions.h"
 
 #include <QCloseEvent>
+
+namespace {
+constexpr int SW_SHOWNORMAL = 1;
+} // namespace
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -78,10 +85,11 @@ void CPictalFrame::mapFrameCommands()
     map.onCommand(cmd::FileClose, [this] { OnFileClose(); });
     map.onCommand(cmd::NextImage, [this] { OnNextImage(); });
     map.onCommand(cmd::PreviousImage, [this] { OnPreviousImage(); });
-    // The About sheet and the web pages are filled in by their own parts of
-    // the program; until then these commands exist and do nothing.
-    for (const std::uint16_t id : {cmd::AppAbout, cmd::HelpOnline, cmd::WebHome, cmd::WebForums})
-        map.onCommand(id, [] {});
+    map.onCommand(cmd::AppAbout, [this] { RunAboutSheet(this, HomePageAddress()); });
+    // When no page can be opened nothing is shown, so the answers are unused.
+    map.onCommand(cmd::HelpOnline, [] { OpenWebPage(OnlineHelpAddress(), SW_SHOWNORMAL); });
+    map.onCommand(cmd::WebHome, [] { OpenWebPage(HomePageAddress(), SW_SHOWNORMAL); });
+    map.onCommand(cmd::WebForums, [] { OpenWebPage(ForumsAddress(), SW_SHOWNORMAL); });
     map.onUpdate(cmd::NextImage, [this](CCmdUI& ui) {
         ui.Enable(m_pane->currentPosition + 1 < m_pane->folderList.size());
     });

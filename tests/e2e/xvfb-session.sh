@@ -22,6 +22,10 @@ done
 export DISPLAY=":$(cat "$workdir/display")"
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
+# Copies of the viewer in other sessions (another check running at the same
+# time, the user's own) must not count as this session's running copy.
+export XDG_RUNTIME_DIR="$workdir/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 openbox --sm-disable >/dev/null 2>&1 &
 wm_pid=$!

@@ -1,0 +1,330 @@
+#include "ProbeProcess.h"
+#include "support/QtPrinting.h"
+#include "support/RuntimeSandbox.h"
+
+#include "app/COXInstanceManager.h"
+#include "app/InstanceBlock.h"
+#include "platform/NamedMutex.h"
+#include "platform/NamedSection.h"
+#include "platform/RuntimeFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kSectionSize = 65536;
+
+// A test's own view of the shared table, taken the way every copy takes it.
+class TableAccess {
+public:
+    explicit TableAccess(const QString& name)
+        : m_mutex(COXInstanceManager::InstanceListMutexName(name)), m_name(name)
+    {
+        platform::NamedMutexLocker guard(m_mutex);
+        m_section = std::make_unique<platform::NamedSection>(COXInstanceManager::FileMapName(name), kSectionSize, guard);
+    }
+    ~TableAccess()
+    {
+        platform::NamedMutexLocker guard(m_mutex);
+        m_section->close(guard);
+    }
+
+    bool existed() const { return m_section->alreadyExisted(); }
+    std::size_t size() const { return m_section->size(); }
+
+    InstanceBlock read()
+    {
+        InstanceBlock copy{};
+        change([&](InstanceBlock& block) { std::memcpy(&copy, &block, sizeof copy); });
+        return copy;
+    }
+
+    template <typename Work>
+    void change(Work work)
+    {
+        void* view = m_section->map(sizeof(InstanceBlock));
+        ASSERT_NE(view, nullptr);
+        {
+            platform::NamedMutexLocker lock(m_mutex);
+            work(*static_cast<InstanceBlock*>(view));
+        }
+        platform::NamedSection::unmap(view, sizeof(InstanceBlock));
+    }
+
+private:
+    platform::NamedMutex m_mutex;
+    QString m_name;
+    std::unique_ptr<platform::NamedSection> m_section;
+};
+
+InstanceBlock peek(const QString& name)
+{
+    TableAccess access(name);
+    EXPECT_TRUE(access.existed()) << "the table should be held by a running copy";
+    return access.read();
+}
+
+std::vector<std::uint32_t> ids(const InstanceBlock& block, std::uint32_t n)
+{
+    return {block.processIds, block.processIds + n};
+}
+
+std::uint32_t pidOf(const ProbeProcess& probe)
+{
+    return static_cast<std::uint32_t>(probe.pid());
+}
+
+QString exceededLine(bool exceeded, const ProbeProcess& probe)
+{
+    return QStringLiteral("exceeded=%1 pid=%2").arg(int(exceeded)).arg(probe.pid());
+}
+
+class InstanceManagerTest : public ::testing::Test {
+protected:
+    QString instanceName() const
+    {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        return QStringLiteral("Lumora Test %1 %2").arg(QString::fromLatin1(test->name())).arg(QCoreApplication::applicationPid());
+    }
+    QString sectionFile() const
+    {
+        return platform::runtimeObjectPath(m_sandbox.path(), COXInstanceManager::FileMapName(instanceName()));
+    }
+
+    RuntimeSandbox m_sandbox;
+};
+
+TEST_F(InstanceManagerTest, SecondStartRestoresAndActivatesTheFirstWindowAndEnds)
+{
+    for (const char* state : {"maximized", "minimized"}) {
+        SCOPED_TRACE(state);
+        const QString name = instanceName() + QLatin1String(state);
+        ProbeProcess first({name, QStringLiteral("--window=%1").arg(QLatin1String(state))});
+        ASSERT_EQ(first.readLine(), exceededLine(false, first));
+        ASSERT_EQ(first.readLine(), QStringLiteral("ready listening=1 state=%1").arg(QLatin1String(state)));
+        {
+            TableAccess table(name);
+            EXPECT_TRUE(table.existed());
+            EXPECT_EQ(table.size(), kSectionSize);
+            const InstanceBlock block = table.read();
+            EXPECT_EQ(block.maximumAllowed, 1u);
+            EXPECT_EQ(block.count, 1u);
+            EXPECT_EQ(ids(block, 2), (std::vector<std::uint32_t>{pidOf(first), 0}));
+        }
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("XDG_ACTIVATION_TOKEN"));
+        environment.insert(QStringLiteral("DESKTOP_STARTUP_ID"), QStringLiteral("second-start_TIME1234"));
+        ProbeProcess second({name}, environment);
+        EXPECT_EQ(second.readLine(), exceededLine(true, second));
+        EXPECT_TRUE(second.waitForExit());
+        EXPECT_EQ(second.exitCode(), 0);
+
+        EXPECT_EQ(first.readLine(), QStringLiteral("raised state=normal token=second-start_TIME1234"));
+        const InstanceBlock after = peek(name);
+        EXPECT_EQ(after.count, 1u);
+        EXPECT_EQ(ids(after, 2), (std::vector<std::uint32_t>{pidOf(first), 0}));
+
+        EXPECT_TRUE(first.quit());
+        EXPECT_FALSE(QFileInfo::exists(
+            platform::runtimeObjectPath(m_sandbox.path(), COXInstanceManager::FileMapName(name))))
+            << "the last copy discards the table";
+    }
+}
+
+TEST_F(InstanceManagerTest, RemovalFromTheMiddleKeepsTheOrder)
+{
+    ProbeProcess first({instanceName()});
+    ASSERT_EQ(first.readLine(), exceededLine(false, first));
+    ProbeProcess second({instanceName(), QStringLiteral("--stay"), QStringLiteral("--no-activate")});
+    ASSERT_EQ(second.readLine(), exceededLine(true, second));
+    ProbeProcess third({instanceName(), QStringLiteral("--stay"), QStringLiteral("--no-activate")});
+    ASSERT_EQ(third.readLine(), exceededLine(true, third));
+    EXPECT_EQ(ids(peek(instanceName()), 4), (std::vector<std::uint32_t>{pidOf(first), pidOf(second), pidOf(third), 0}));
+
+    ASSERT_TRUE(second.quit());
+    const InstanceBlock block = peek(instanceName());
+    EXPECT_EQ(block.count, 2u);
+    EXPECT_EQ(ids(block, 4), (std::vector<std::uint32_t>{pidOf(first), pidOf(third), 0, 0}));
+}
+
+TEST_F(InstanceManagerTest, FullTableRefusesTheNewCopyAndStaysUnchanged)
+{
+    // Ids above the kernel's largest process id belong to nobody, so the
+    // refused copy finds no window to raise.
+    constexpr std::uint32_t kNoProcess = 5'000'000;
+    TableAccess table(instanceName());
+    ASSERT_FALSE(table.existed());
+    table.change([](InstanceBlock& block) {
+        InitialiseInstanceBlock(block);
+        for (std::uint32_t i = 0; i < kInstanceSlots; ++i)
+            RegisterInstance(block, kNoProcess + i);
+    });
+
+    ProbeProcess late({instanceName()});
+    EXPECT_EQ(late.readLine(), exceededLine(true, late));
+    EXPECT_TRUE(late.waitForExit());
+
+    const InstanceBlock block = table.read();
+    EXPECT_EQ(block.count, kInstanceSlots);
+    EXPECT_EQ(block.processIds[0], kNoProcess);
+    EXPECT_EQ(block.processIds[kInstanceSlots - 1], kNoProcess + kInstanceSlots - 1);
+}
+
+TEST_F(InstanceManagerTest, KilledCopiesLeaveTheMutexUsableAndTheLastOneAFreshTable)
+{
+    ProbeProcess first({instanceName()});
+    ASSERT_EQ(first.readLine(), exceededLine(false, first));
+    ProbeProcess second({instanceName(), QStringLiteral("--stay"), QStringLiteral("--no-activate")});
+    ASSERT_EQ(second.readLine(), exceededLine(true, second));
+    const std::uint32_t firstPid = pidOf(first);
+    const std::uint32_t secondPid = pidOf(second);
+
+    // A copy killed while it holds the instance-list mutex.
+    const QByteArray lockPath = QFile::encodeName(platform::runtimeObjectPath(
+        m_sandbox.path(), COXInstanceManager::InstanceListMutexName(instanceName()) + QStringLiteral(".lock")));
+    int locked[2];
+    ASSERT_EQ(::pipe(locked), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        const int fd = ::open(lockPath.constData(), O_RDWR);
+        if (fd >= 0 && ::flock(fd, LOCK_EX) == 0)
+            [[maybe_unused]] const auto written = ::write(locked[1], "x", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char signal = 0;
+    ASSERT_EQ(::read(locked[0], &signal, 1), 1);
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+
+    // Killed without its destruction, the first copy stays in the table
+    // while the second still uses it.
+    first.killHard();
+    EXPECT_EQ(ids(peek(instanceName()), 3), (std::vector<std::uint32_t>{firstPid, secondPid, 0}));
+    ProbeProcess refused({instanceName()});
+    EXPECT_EQ(refused.readLine(), exceededLine(true, refused));
+    EXPECT_TRUE(refused.waitForExit());
+
+    // Once the last user is gone, killed or not, the next start begins afresh.
+    second.killHard();
+    ProbeProcess next({instanceName()});
+    EXPECT_EQ(next.readLine(), exceededLine(false, next));
+    const InstanceBlock block = peek(instanceName());
+    EXPECT_EQ(block.maximumAllowed, 1u);
+    EXPECT_EQ(ids(block, 3), (std::vector<std::uint32_t>{pidOf(next), 0, 0}));
+    ::close(locked[0]);
+    ::close(locked[1]);
+}
+
+// An exclusive lock on a file that probes wait on with a shared one.
+class Gate {
+public:
+    explicit Gate(const QString& path)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        ::flock(m_fd, LOCK_EX);
+    }
+    ~Gate() { open(); }
+    Gate(const Gate&) = delete;
+    Gate& operator=(const Gate&) = delete;
+    void open()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd;
+};
+
+TEST_F(InstanceManagerTest, CopiesStartedTogetherLeaveExactlyOneRunning)
+{
+    constexpr int kCopies = 16;
+    constexpr int kRounds = 3;
+    const QString startGate = m_sandbox.path() + QStringLiteral("/start");
+    const QString checkGate = m_sandbox.path() + QStringLiteral("/check");
+    // Odd rounds also hold every copy between registering and asking, and
+    // keep the refused ones registered: every copy then asks while all are
+    // in the table, which is when deciding by count alone would end them all.
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        const bool holdBeforeCheck = round % 2 == 1;
+        Gate start(startGate);
+        Gate check(checkGate);
+        QStringList arguments{instanceName(), QStringLiteral("--barrier=") + startGate};
+        if (holdBeforeCheck)
+            arguments << QStringLiteral("--check-barrier=") + checkGate << QStringLiteral("--stay");
+        std::vector<std::unique_ptr<ProbeProcess>> copies;
+        for (int i = 0; i < kCopies; ++i)
+            copies.push_back(std::make_unique<ProbeProcess>(arguments));
+        for (auto& copy : copies)
+            ASSERT_EQ(copy->readLine(), QStringLiteral("waiting"));
+        start.open();
+        if (holdBeforeCheck) {
+            for (auto& copy : copies)
+                ASSERT_EQ(copy->readLine(), QStringLiteral("registered"));
+            EXPECT_EQ(peek(instanceName()).count, std::uint32_t{kCopies});
+        }
+        check.open();
+
+        int goingOn = 0;
+        for (auto& copy : copies) {
+            const QString line = copy->readLine();
+            ASSERT_TRUE(line.startsWith(QLatin1String("exceeded="))) << qPrintable(line);
+            if (line == exceededLine(false, *copy))
+                ++goingOn;
+        }
+        EXPECT_EQ(goingOn, 1);
+        for (auto& copy : copies)
+            EXPECT_TRUE(copy->quit());
+        EXPECT_FALSE(QFileInfo::exists(sectionFile()));
+    }
+}
+
+TEST_F(InstanceManagerTest, FirstCopyInThisProcessGoesOnAndLeavesNoTrace)
+{
+    {
+        COXInstanceManager manager(instanceName(), 0);
+        EXPECT_FALSE(manager.CheckInstanceLimit(true));
+        const InstanceBlock block = peek(instanceName());
+        EXPECT_EQ(block.count, 1u);
+        EXPECT_EQ(block.processIds[0], static_cast<std::uint32_t>(QCoreApplication::applicationPid()));
+    }
+    EXPECT_FALSE(QFileInfo::exists(sectionFile()));
+}
+
+TEST_F(InstanceManagerTest, WithoutASectionTheCheckLetsTheStartGoOn)
+{
+    ASSERT_TRUE(QDir().mkpath(sectionFile()));  // a folder where the file should be
+    COXInstanceManager manager(instanceName(), 0);
+    EXPECT_FALSE(manager.CheckInstanceLimit(true));
+}
+
+TEST_F(InstanceManagerTest, UnsafeRuntimeFolderMeansNoMutexAndAClearError)
+{
+    ASSERT_TRUE(QFile::setPermissions(m_sandbox.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                            QFile::ReadOther | QFile::ExeOther));
+    try {
+        COXInstanceManager manager(instanceName(), 0);
+        FAIL() << "construction should fail";
+    } catch (const COXResourceException& error) {
+        EXPECT_NE(std::string(error.what()).find("open to other users"), std::string::npos) << error.what();
+    }
+}
+
+}  // namespace
