@@ -100,6 +100,9 @@ COXScrollWnd::COXScrollWnd(QWidget* parent)
     , m_corner(new QWidget(this))
 {
     setFocusPolicy(Qt::StrongFocus);
+    // The derived class paints every client pixel; nothing clears them first,
+    // and Qt moves drawn pixels only for opaque widgets.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_corner->setAutoFillBackground(true);
     m_corner->hide();
     for (QScrollBar* bar : {m_horizontalBar, m_verticalBar}) {

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "viewing/COXScrollWnd.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPaintEvent>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+// A content window that paints nothing and remembers what it was asked to
+// paint, with the model's internals opened for the tests.
+class RecordingWindow : public COXScrollWnd {
+public:
+    using COXScrollWnd::ComputeScrollNeeds;
+    using COXScrollWnd::GetFullClientSize;
+    using COXScrollWnd::GetScrollBarThickness;
+    using COXScrollWnd::ScrollToPixelPosition;
+
+    // Paint events that reached the client area, and what of it they
+    // covered; the area under the bars is repainted with the bars.
+    int paints = 0;
+    QRegion painted;
+
+    void ResetPaints()
+    {
+        paints = 0;
+        painted = QRegion();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        const QRegion client = e->region() & ClientRectLogical();
+        if (client.isEmpty())
+            return;
+        ++paints;
+        painted += client;
+    }
+};
+
+inline void Flush()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+// A shown top-level window whose only child is the window under test,
+// covering it exactly.
+class Host {
+public:
+    explicit Host(QSize size)
+    {
+        window.setWindowFlag(Qt::FramelessWindowHint);
+        window.resize(size);
+    }
+
+    // The child is a member object elsewhere: hand it back, never delete it.
+    ~Host()
+    {
+        if (m_child)
+            m_child->setParent(nullptr);
+    }
+
+    template <typename Child>
+    void Show(Child& child)
+    {
+        m_child = &child;
+        child.Create(&window, 100);
+        child.setGeometry(QRect(QPoint(0, 0), window.size()));
+        window.show();
+        (void)QTest::qWaitForWindowExposed(&window);
+        Flush();
+    }
+
+    void Resize(QWidget& child, QSize size)
+    {
+        window.resize(size);
+        child.resize(size);
+        Flush();
+    }
+
+    // What the screen shows of the window, in device pixels, after all
+    // pending painting: the pixels really there, scrolled ones included.
+    QImage Grab()
+    {
+        Flush();
+        QScreen* screen = window.windowHandle()->screen();
+        return screen->grabWindow(window.winId(), 0, 0, window.width(), window.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+
+    QWidget window;
+
+private:
+    QWidget* m_child = nullptr;
+};
