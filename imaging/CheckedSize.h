@@ -9,8 +9,13 @@
 namespace imaging {
 
 // 2^30 pixels (4 GiB decoded) lets a 30000 x 20000 panorama open and
-// refuses absurd headers before any allocation.
+// refuses absurd headers before any allocation. Fuzzing builds lower it to
+// stay inside the fuzzer's memory limit.
+#ifdef LUMORA_MAX_DECODED_PIXELS
+inline constexpr std::uint64_t kMaxDecodedPixels = LUMORA_MAX_DECODED_PIXELS;
+#else
 inline constexpr std::uint64_t kMaxDecodedPixels = std::uint64_t{1} << 30;
+#endif
 inline constexpr std::uint32_t kMaxSide = 1u << 20;
 
 inline std::optional<std::size_t> checkedMul(std::size_t a, std::size_t b)
@@ -36,17 +41,23 @@ inline bool pictureSizeAllowed(std::uint64_t width, std::uint64_t height)
         && width * height <= kMaxDecodedPixels;
 }
 
-// Allocates the one output buffer of a decode: Format_ARGB32 when the picture
-// has alpha or a transparent colour, else Format_RGB32. Returns false (and
-// leaves out null) when the size is refused or the allocation fails.
-inline bool allocatePicture(std::uint64_t width, std::uint64_t height, bool hasAlpha, QImage& out)
+// Allocates the one output buffer of a decode in the given 32-bit format.
+// Returns false (and leaves out null) when the size is refused or the
+// allocation fails.
+inline bool allocatePicture(std::uint64_t width, std::uint64_t height, QImage::Format format, QImage& out)
 {
     out = QImage();
     if (!pictureSizeAllowed(width, height))
         return false;
-    out = QImage(static_cast<int>(width), static_cast<int>(height),
-                 hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    out = QImage(static_cast<int>(width), static_cast<int>(height), format);
     return !out.isNull();
+}
+
+// The usual output buffer: Format_ARGB32 when the picture has alpha or a
+// transparent colour, else Format_RGB32.
+inline bool allocatePicture(std::uint64_t width, std::uint64_t height, bool hasAlpha, QImage& out)
+{
+    return allocatePicture(width, height, hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32, out);
 }
 
 } // namespace imaging

@@ -1,0 +1,160 @@
+// GIF through giflib, first frame only: the frame is placed on the logical
+// screen, and whatever it leaves uncovered is transparent.
+#include "imaging/CheckedSize.h"
+#include "imaging/Readers.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include <gif_lib.h>
+
+namespace imaging {
+
+namespace {
+
+struct Source {
+    FileBytes file;
+    std::size_t position;
+};
+
+int readBytes(GifFileType* gif, GifByteType* out, int length)
+{
+    auto* source = static_cast<Source*>(gif->UserData);
+    const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(std::max(length, 0)),
+                                                    source->file.size() - source->position);
+    std::memcpy(out, source->file.data() + source->position, count);
+    source->position += count;
+    return static_cast<int>(count);
+}
+
+struct GifCloser {
+    void operator()(GifFileType* gif) const
+    {
+        int error = 0;
+        DGifCloseFile(gif, &error);
+    }
+};
+using GifHandle = std::unique_ptr<GifFileType, GifCloser>;
+
+// The transparent index of a graphic control extension, or -1.
+int transparentIndexOf(const GifByteType* extension)
+{
+    if (extension && extension[0] >= 4 && (extension[1] & 0x01) != 0)
+        return extension[4];
+    return -1;
+}
+
+// Reads records up to the first image descriptor, remembering the
+// transparent index its graphic control extension gives.
+DecodeStatus findFirstImage(GifFileType* gif, int& transparentIndex)
+{
+    for (;;) {
+        GifRecordType record = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif, &record) != GIF_OK)
+            return DecodeStatus::Truncated;
+        if (record == IMAGE_DESC_RECORD_TYPE)
+            return DGifGetImageDesc(gif) == GIF_OK ? DecodeStatus::Ok : DecodeStatus::Corrupt;
+        if (record != EXTENSION_RECORD_TYPE)
+            return DecodeStatus::Corrupt;
+        int code = 0;
+        GifByteType* block = nullptr;
+        if (DGifGetExtension(gif, &code, &block) != GIF_OK)
+            return DecodeStatus::Truncated;
+        if (code == GRAPHICS_EXT_FUNC_CODE)
+            transparentIndex = transparentIndexOf(block);
+        while (block) {
+            if (DGifGetExtensionNext(gif, &block) != GIF_OK)
+                return DecodeStatus::Truncated;
+        }
+    }
+}
+
+struct Frame {
+    int left, top, width, height;
+};
+
+void paintRow(const GifByteType* indices, const Frame& frame, const ColorMapObject& colours, int transparentIndex,
+              std::uint32_t* out)
+{
+    for (int x = 0; x < frame.width; ++x) {
+        const int index = indices[x];
+        if (index == transparentIndex) {
+            out[x] = 0;
+            continue;
+        }
+        const GifColorType colour = index < colours.ColorCount ? colours.Colors[index] : GifColorType{0, 0, 0};
+        out[x] = 0xFF000000u | (std::uint32_t{colour.Red} << 16) | (std::uint32_t{colour.Green} << 8) | colour.Blue;
+    }
+}
+
+// Row order of the frame's lines as stored: interlaced frames come in four
+// passes.
+int storedRowToLine(int stored, int height, bool interlaced)
+{
+    if (!interlaced)
+        return stored;
+    static constexpr int kStart[] = {0, 4, 2, 1};
+    static constexpr int kStep[] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass) {
+        const int rows = height > kStart[pass] ? (height - kStart[pass] + kStep[pass] - 1) / kStep[pass] : 0;
+        if (stored < rows)
+            return kStart[pass] + stored * kStep[pass];
+        stored -= rows;
+    }
+    return 0;
+}
+
+DecodeStatus decodeFrame(GifFileType* gif, int transparentIndex, QImage& picture)
+{
+    const GifImageDesc& desc = gif->Image;
+    const Frame frame{desc.Left, desc.Top, desc.Width, desc.Height};
+    const ColorMapObject* colours = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+    if (!colours || frame.width <= 0 || frame.height <= 0)
+        return DecodeStatus::Corrupt;
+    const std::uint64_t width = std::max<std::uint64_t>(static_cast<std::uint64_t>(gif->SWidth),
+                                                        std::uint64_t(frame.left) + std::uint64_t(frame.width));
+    const std::uint64_t height = std::max<std::uint64_t>(static_cast<std::uint64_t>(gif->SHeight),
+                                                         std::uint64_t(frame.top) + std::uint64_t(frame.height));
+    const bool coversScreen = frame.left == 0 && frame.top == 0 && width == std::uint64_t(frame.width)
+        && height == std::uint64_t(frame.height);
+    if (!allocatePicture(width, height, transparentIndex >= 0 || !coversScreen, picture))
+        return DecodeStatus::TooLarge;
+    if (!coversScreen)
+        picture.fill(Qt::transparent);
+    std::unique_ptr<GifByteType[]> indices(new (std::nothrow) GifByteType[static_cast<std::size_t>(frame.width)]);
+    if (!indices)
+        return DecodeStatus::TooLarge;
+    for (int stored = 0; stored < frame.height; ++stored) {
+        if (DGifGetLine(gif, indices.get(), frame.width) != GIF_OK)
+            return DecodeStatus::Truncated;
+        const int line = storedRowToLine(stored, frame.height, desc.Interlace);
+        auto* row = reinterpret_cast<std::uint32_t*>(picture.scanLine(frame.top + line)) + frame.left;
+        paintRow(indices.get(), frame, *colours, transparentIndex, row);
+    }
+    return DecodeStatus::Ok;
+}
+
+} // namespace
+
+DecodeStatus readGif(FileBytes file, QImage& picture)
+{
+    picture = QImage();
+    if (file.size() < 6 || (std::memcmp(file.data(), "GIF87a", 6) != 0 && std::memcmp(file.data(), "GIF89a", 6) != 0))
+        return DecodeStatus::NotThisFormat;
+    Source source{file, 0};
+    int error = 0;
+    const GifHandle gif(DGifOpen(&source, readBytes, &error));
+    if (!gif)
+        return DecodeStatus::Corrupt;
+    int transparentIndex = -1;
+    DecodeStatus status = findFirstImage(gif.get(), transparentIndex);
+    if (status == DecodeStatus::Ok)
+        status = decodeFrame(gif.get(), transparentIndex, picture);
+    if (status != DecodeStatus::Ok)
+        picture = QImage();
+    return status;
+}
+
+} // namespace imaging

@@ -1,0 +1,203 @@
+// JPEG through libjpeg-turbo's jpeg62 interface. libjpeg reports errors by
+// calling back; ours jumps straight back to decodeJpeg, crossing only
+// libjpeg's C frames and our trivial callbacks.
+#include "imaging/CheckedSize.h"
+#include "imaging/ExifOrientation.h"
+#include "imaging/Orientation.h"
+#include "imaging/Readers.h"
+
+#include <csetjmp>
+#include <cstdio>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+namespace imaging {
+
+namespace {
+
+// A progressive file may hold a scan per coefficient band; real ones have a
+// dozen or so, and each scan costs a pass over the whole picture.
+constexpr int kMaxProgressiveScans = 256;
+// Enough for the coefficient buffers of the largest progressive picture the
+// pixel limit lets through at 4:2:0.
+constexpr long kMemoryLimit = 2047L * 1024 * 1024;
+
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+};
+
+struct Session {
+    jpeg_decompress_struct info;
+    ErrorManager errors;
+    jpeg_source_mgr source;
+    jpeg_progress_mgr progress;
+    DecodeStatus failure;
+    int orientation;
+};
+
+Session& sessionOf(j_common_ptr info)
+{
+    // info is the first member of Session.
+    return *reinterpret_cast<Session*>(info);
+}
+
+[[noreturn]] void jumpBack(j_common_ptr info)
+{
+    std::longjmp(sessionOf(info).errors.jump, 1);
+}
+
+void stayQuiet(j_common_ptr) {}
+
+void limitScans(j_common_ptr info)
+{
+    Session& session = sessionOf(info);
+    if (session.info.input_scan_number > kMaxProgressiveScans) {
+        session.failure = DecodeStatus::Corrupt;
+        jumpBack(info);
+    }
+}
+
+void startSource(j_decompress_ptr) {}
+void endSource(j_decompress_ptr) {}
+
+// The whole file was handed over at the start; running out means the file is
+// truncated, and an end-of-image marker lets libjpeg finish with what it has.
+boolean fillAtEnd(j_decompress_ptr info)
+{
+    static const JOCTET kEndOfImage[] = {0xFF, JPEG_EOI};
+    WARNMS(info, JWRN_JPEG_EOF);
+    info->src->next_input_byte = kEndOfImage;
+    info->src->bytes_in_buffer = sizeof kEndOfImage;
+    return TRUE;
+}
+
+void skipBytes(j_decompress_ptr info, long count)
+{
+    if (count <= 0)
+        return;
+    jpeg_source_mgr& source = *info->src;
+    if (static_cast<unsigned long>(count) > source.bytes_in_buffer) {
+        fillAtEnd(info);
+        return;
+    }
+    source.next_input_byte += count;
+    source.bytes_in_buffer -= static_cast<std::size_t>(count);
+}
+
+void attachSource(Session& session, FileBytes file)
+{
+    session.source.next_input_byte = file.data();
+    session.source.bytes_in_buffer = file.size();
+    session.source.init_source = startSource;
+    session.source.fill_input_buffer = fillAtEnd;
+    session.source.skip_input_data = skipBytes;
+    session.source.resync_to_restart = jpeg_resync_to_restart;
+    session.source.term_source = endSource;
+    session.info.src = &session.source;
+}
+
+int orientationOf(const jpeg_decompress_struct& info)
+{
+    for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next) {
+        if (marker->marker == JPEG_APP0 + 1)
+            return exifOrientation({marker->data, marker->data_length});
+    }
+    return 1;
+}
+
+// Adobe's CMYK files store inverted inks; others store them plainly.
+inline std::uint8_t inkToLight(std::uint8_t ink, std::uint8_t black, bool inverted)
+{
+    const unsigned i = inverted ? ink : 255u - ink;
+    const unsigned k = inverted ? black : 255u - black;
+    return static_cast<std::uint8_t>((i * k + 127) / 255);
+}
+
+void cmykRowToRgb32(const JSAMPLE* cmyk, std::uint32_t* out, JDIMENSION width, bool inverted)
+{
+    for (JDIMENSION x = 0; x < width; ++x, cmyk += 4) {
+        const std::uint32_t r = inkToLight(cmyk[0], cmyk[3], inverted);
+        const std::uint32_t g = inkToLight(cmyk[1], cmyk[3], inverted);
+        const std::uint32_t b = inkToLight(cmyk[2], cmyk[3], inverted);
+        out[x] = 0xFF000000u | (r << 16) | (g << 8) | b;
+    }
+}
+
+void readRows(Session& session, QImage& picture)
+{
+    jpeg_decompress_struct& info = session.info;
+    if (info.out_color_space != JCS_CMYK) {
+        while (info.output_scanline < info.output_height) {
+            JSAMPROW row = picture.scanLine(static_cast<int>(info.output_scanline));
+            jpeg_read_scanlines(&info, &row, 1);
+        }
+        return;
+    }
+    JSAMPARRAY cmyk = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                                info.output_width * 4, 1);
+    while (info.output_scanline < info.output_height) {
+        const int y = static_cast<int>(info.output_scanline);
+        jpeg_read_scanlines(&info, cmyk, 1);
+        cmykRowToRgb32(cmyk[0], reinterpret_cast<std::uint32_t*>(picture.scanLine(y)), info.output_width,
+                       info.saw_Adobe_marker);
+    }
+}
+
+// Everything between setjmp and the jump back is C or trivially
+// destructible, so the jump skips no destructor.
+DecodeStatus decode(Session& session, FileBytes file, QImage& picture)
+{
+    jpeg_decompress_struct& info = session.info;
+    info.err = jpeg_std_error(&session.errors.pub);
+    session.errors.pub.error_exit = jumpBack;
+    session.errors.pub.output_message = stayQuiet;
+    session.failure = DecodeStatus::Corrupt;
+    if (setjmp(session.errors.jump)) {
+        jpeg_destroy_decompress(&info);
+        picture = QImage();
+        return session.failure;
+    }
+    jpeg_create_decompress(&info);
+    info.mem->max_memory_to_use = kMemoryLimit;
+    session.progress.progress_monitor = limitScans;
+    info.progress = &session.progress;
+    attachSource(session, file);
+    jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_read_header(&info, TRUE);
+    session.orientation = orientationOf(info);
+
+    const bool inks = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    info.out_color_space = inks ? JCS_CMYK : JCS_EXT_BGRX;
+    jpeg_calc_output_dimensions(&info);
+    session.failure = DecodeStatus::TooLarge;
+    if (!allocatePicture(info.output_width, info.output_height, false, picture))
+        jumpBack(reinterpret_cast<j_common_ptr>(&info));
+    session.failure = DecodeStatus::Corrupt;
+    jpeg_start_decompress(&info);
+    readRows(session, picture);
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return DecodeStatus::Ok;
+}
+
+} // namespace
+
+DecodeStatus readJpeg(FileBytes file, QImage& picture)
+{
+    picture = QImage();
+    if (file.size() < 3 || file[0] != 0xFF || file[1] != 0xD8 || file[2] != 0xFF)
+        return DecodeStatus::NotThisFormat;
+    Session session{};
+    const DecodeStatus status = decode(session, file, picture);
+    if (status != DecodeStatus::Ok)
+        return status;
+    if (!applyOrientation(picture, session.orientation)) {
+        picture = QImage();
+        return DecodeStatus::TooLarge;
+    }
+    return DecodeStatus::Ok;
+}
+
+} // namespace imaging

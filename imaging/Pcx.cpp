@@ -1,0 +1,197 @@
+// ZSoft PCX: 1 to 4 planes of 1 bit (two to sixteen colours from the header
+// palette), 8 bits with the 256-colour palette at the end of the file (grey
+// without it), and 8 bits in three or four planes (RGB, RGBA). Run-length
+// encoded or raw.
+#include "imaging/ByteCursor.h"
+#include "imaging/CheckedSize.h"
+#include "imaging/Readers.h"
+
+#include <QColor>
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace imaging {
+namespace {
+
+constexpr std::size_t kHeaderSize = 128;
+constexpr std::size_t kEndPaletteSize = 769; // marker byte 12, then 256 RGB triples
+
+struct PcxHeader {
+    std::uint8_t version = 0;
+    std::uint8_t encoding = 0;
+    std::uint8_t bitsPerPixel = 0;
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    std::uint8_t planes = 0;
+    std::uint16_t bytesPerLine = 0;
+};
+
+PcxHeader parseHeader(FileBytes file)
+{
+    ByteCursor c(file, 1);
+    PcxHeader h;
+    h.version = c.u8();
+    h.encoding = c.u8();
+    h.bitsPerPixel = c.u8();
+    const int xMin = c.u16le();
+    const int yMin = c.u16le();
+    const int xMax = c.u16le();
+    const int yMax = c.u16le();
+    h.width = std::int64_t{xMax} - xMin + 1;
+    h.height = std::int64_t{yMax} - yMin + 1;
+    ByteCursor planes(file, 65);
+    h.planes = planes.u8();
+    h.bytesPerLine = planes.u16le();
+    return h;
+}
+
+bool knownLayout(const PcxHeader& h)
+{
+    if (h.bitsPerPixel == 1)
+        return h.planes >= 1 && h.planes <= 4;
+    if (h.bitsPerPixel == 8)
+        return h.planes == 1 || h.planes == 3 || h.planes == 4;
+    return false;
+}
+
+using Palette = std::array<QRgb, 256>;
+
+// The sixteen header colours; a two-colour file that left them all black is
+// shown black on white.
+Palette headerPalette(FileBytes file, const PcxHeader& h)
+{
+    Palette palette;
+    palette.fill(qRgb(0, 0, 0));
+    for (std::size_t i = 0; i < 16; ++i)
+        palette[i] = qRgb(file[16 + 3 * i], file[17 + 3 * i], file[18 + 3 * i]);
+    if (h.planes == 1 && palette[0] == palette[1]) {
+        palette[0] = qRgb(0, 0, 0);
+        palette[1] = qRgb(255, 255, 255);
+    }
+    return palette;
+}
+
+Palette endPalette(FileBytes file)
+{
+    Palette palette;
+    if (file.size() >= kHeaderSize + kEndPaletteSize && file[file.size() - kEndPaletteSize] == 12) {
+        const std::size_t start = file.size() - kEndPaletteSize;
+        for (std::size_t i = 0; i < 256; ++i)
+            palette[i] = qRgb(file[start + 1 + 3 * i], file[start + 2 + 3 * i], file[start + 3 + 3 * i]);
+    } else {
+        for (std::size_t i = 0; i < 256; ++i)
+            palette[i] = qRgb(static_cast<int>(i), static_cast<int>(i), static_cast<int>(i));
+    }
+    return palette;
+}
+
+// Unpacks scan lines; a run may carry over from one line to the next.
+class LineReader {
+public:
+    LineReader(FileBytes data, bool encoded) : m_data(data), m_encoded(encoded) {}
+
+    // Fills the whole line; false when the data ran out first.
+    bool next(std::vector<std::uint8_t>& line)
+    {
+        std::size_t filled = 0;
+        while (filled < line.size()) {
+            if (m_runLeft > 0) {
+                const std::size_t n = std::min(m_runLeft, line.size() - filled);
+                std::fill_n(line.begin() + static_cast<std::ptrdiff_t>(filled), n, m_runValue);
+                filled += n;
+                m_runLeft -= n;
+                continue;
+            }
+            if (m_pos >= m_data.size())
+                return false;
+            const std::uint8_t byte = m_data[m_pos++];
+            if (m_encoded && (byte & 0xC0) == 0xC0) {
+                if (m_pos >= m_data.size())
+                    return false;
+                m_runLeft = byte & 0x3F;
+                m_runValue = m_data[m_pos++];
+            } else {
+                line[filled++] = byte;
+            }
+        }
+        return true;
+    }
+
+private:
+    FileBytes m_data;
+    bool m_encoded;
+    std::size_t m_pos = 0;
+    std::size_t m_runLeft = 0;
+    std::uint8_t m_runValue = 0;
+};
+
+void decodeBitPlanes(const std::vector<std::uint8_t>& line, QRgb* out, const PcxHeader& h, const Palette& palette)
+{
+    for (std::size_t x = 0; x < static_cast<std::size_t>(h.width); ++x) {
+        unsigned index = 0;
+        const unsigned bit = 7 - static_cast<unsigned>(x % 8);
+        for (std::size_t plane = 0; plane < h.planes; ++plane)
+            index |= ((line[plane * h.bytesPerLine + x / 8] >> bit) & 1u) << plane;
+        out[x] = palette[index];
+    }
+}
+
+void decodeLine(const std::vector<std::uint8_t>& line, QRgb* out, const PcxHeader& h, const Palette& palette)
+{
+    const auto width = static_cast<std::size_t>(h.width);
+    const std::size_t stride = h.bytesPerLine;
+    if (h.bitsPerPixel == 1) {
+        decodeBitPlanes(line, out, h, palette);
+    } else if (h.planes == 1) {
+        for (std::size_t x = 0; x < width; ++x)
+            out[x] = palette[line[x]];
+    } else if (h.planes == 3) {
+        for (std::size_t x = 0; x < width; ++x)
+            out[x] = qRgb(line[x], line[stride + x], line[2 * stride + x]);
+    } else {
+        for (std::size_t x = 0; x < width; ++x)
+            out[x] = qRgba(line[x], line[stride + x], line[2 * stride + x], line[3 * stride + x]);
+    }
+}
+
+} // namespace
+
+DecodeStatus readPcx(FileBytes file, QImage& picture)
+{
+    picture = QImage();
+    if (file.size() < 2 || file[0] != 0x0A || (file[1] != 0 && (file[1] < 2 || file[1] > 5)))
+        return DecodeStatus::NotThisFormat;
+    if (file.size() < kHeaderSize)
+        return DecodeStatus::Truncated;
+    const PcxHeader h = parseHeader(file);
+    if (h.encoding > 1 || !knownLayout(h))
+        return DecodeStatus::NotThisFormat;
+    if (h.width <= 0 || h.height <= 0)
+        return DecodeStatus::Corrupt;
+    if (std::int64_t{h.bytesPerLine} * 8 < h.width * h.bitsPerPixel)
+        return DecodeStatus::Corrupt;
+    if (!allocatePicture(static_cast<std::uint64_t>(h.width), static_cast<std::uint64_t>(h.height), h.planes == 4 && h.bitsPerPixel == 8, picture))
+        return DecodeStatus::TooLarge;
+
+    const Palette palette = h.bitsPerPixel == 1 ? headerPalette(file, h) : endPalette(file);
+    std::vector<std::uint8_t> line(std::size_t{h.bytesPerLine} * h.planes);
+    LineReader reader(file.subspan(kHeaderSize), h.encoding == 1);
+    const auto height = static_cast<int>(h.height);
+    for (int y = 0; y < height; ++y) {
+        if (!reader.next(line)) {
+            if (y == 0) {
+                picture = QImage();
+                return DecodeStatus::Truncated;
+            }
+            // Show the lines that arrived; the rest stays blank.
+            for (int rest = y; rest < height; ++rest)
+                std::fill_n(reinterpret_cast<QRgb*>(picture.scanLine(rest)), h.width, qRgba(0, 0, 0, picture.hasAlphaChannel() ? 0 : 255));
+            break;
+        }
+        decodeLine(line, reinterpret_cast<QRgb*>(picture.scanLine(y)), h, palette);
+    }
+    return DecodeStatus::Ok;
+}
+
+} // namespace imaging

@@ -1,0 +1,122 @@
+// PNG through libpng 1.6 with a read callback over the file's bytes. libpng
+// reports errors by calling back; ours jumps straight back to decode,
+// crossing only libpng's C frames and our trivial callbacks.
+#include "imaging/CheckedSize.h"
+#include "imaging/Readers.h"
+
+#include <csetjmp>
+#include <cstring>
+
+#include <png.h>
+
+namespace imaging {
+
+namespace {
+
+// Ancillary chunks are only skipped over; these bound what libpng keeps of
+// them and what it inflates for one of them.
+constexpr png_uint_32 kChunkCacheMax = 128;
+constexpr png_alloc_size_t kChunkMallocMax = 8 * 1024 * 1024;
+
+struct Session {
+    FileBytes file;
+    std::size_t position;
+    DecodeStatus failure;
+    png_structp png;
+    png_infop info;
+};
+
+[[noreturn]] void jumpBack(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void stayQuiet(png_structp, png_const_charp) {}
+
+void readBytes(png_structp png, png_bytep out, std::size_t length)
+{
+    auto* session = static_cast<Session*>(png_get_io_ptr(png));
+    if (length > session->file.size() - session->position) {
+        session->failure = DecodeStatus::Truncated;
+        png_longjmp(png, 1);
+    }
+    std::memcpy(out, session->file.data() + session->position, length);
+    session->position += length;
+}
+
+struct RowLayout {
+    bool alpha;
+    int passes;
+};
+
+// Every PNG becomes 8-bit BGRA or BGRX in memory order, as QImage's 32-bit
+// formats want on a little-endian machine.
+RowLayout requestTransformations(png_structp png, png_infop info)
+{
+    const int colourType = png_get_color_type(png, info);
+    const bool transparentColour = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    if (colourType == PNG_COLOR_TYPE_PALETTE)
+        png_set_palette_to_rgb(png);
+    if ((colourType & PNG_COLOR_MASK_COLOR) == 0)
+        png_set_gray_to_rgb(png);
+    if (png_get_bit_depth(png, info) < 8)
+        png_set_expand(png);
+    if (transparentColour)
+        png_set_tRNS_to_alpha(png);
+    png_set_scale_16(png);
+    png_set_bgr(png);
+    const bool alpha = transparentColour || (colourType & PNG_COLOR_MASK_ALPHA) != 0;
+    if (!alpha)
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    return {alpha, passes};
+}
+
+DecodeStatus decode(Session& session, QImage& picture)
+{
+    session.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &session, jumpBack, stayQuiet);
+    if (!session.png)
+        return DecodeStatus::Corrupt;
+    session.info = png_create_info_struct(session.png);
+    session.failure = DecodeStatus::Corrupt;
+    if (!session.info || setjmp(png_jmpbuf(session.png))) {
+        png_destroy_read_struct(&session.png, &session.info, nullptr);
+        picture = QImage();
+        return session.failure;
+    }
+    png_set_user_limits(session.png, kMaxSide, kMaxSide);
+    png_set_chunk_cache_max(session.png, kChunkCacheMax);
+    png_set_chunk_malloc_max(session.png, kChunkMallocMax);
+    png_set_read_fn(session.png, &session, readBytes);
+    png_read_info(session.png, session.info);
+
+    const RowLayout layout = requestTransformations(session.png, session.info);
+    const png_uint_32 width = png_get_image_width(session.png, session.info);
+    const png_uint_32 height = png_get_image_height(session.png, session.info);
+    session.failure = DecodeStatus::TooLarge;
+    if (png_get_rowbytes(session.png, session.info) != std::size_t{width} * 4
+        || !allocatePicture(width, height, layout.alpha, picture))
+        png_longjmp(session.png, 1);
+    session.failure = DecodeStatus::Corrupt;
+    for (int pass = 0; pass < layout.passes; ++pass) {
+        for (png_uint_32 y = 0; y < height; ++y)
+            png_read_row(session.png, picture.scanLine(static_cast<int>(y)), nullptr);
+    }
+    // The chunks after the image data carry nothing we show.
+    png_destroy_read_struct(&session.png, &session.info, nullptr);
+    return DecodeStatus::Ok;
+}
+
+} // namespace
+
+DecodeStatus readPng(FileBytes file, QImage& picture)
+{
+    picture = QImage();
+    if (file.size() < 8 || png_sig_cmp(file.data(), 0, 8) != 0)
+        return DecodeStatus::NotThisFormat;
+    Session session{file, 0, DecodeStatus::Corrupt, nullptr, nullptr};
+    return decode(session, picture);
+}
+
+} // namespace imaging

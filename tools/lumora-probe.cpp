@@ -1,0 +1,139 @@
+// Decodes picture files through CxImage for checks and benchmarks:
+//   lumora-probe FILE...          path, format, width, height, ms, pixel hash
+//   lumora-probe --pam OUT FILE   writes the decoded picture as an RGBA PAM
+//   lumora-probe -n K -q FILE     decodes K times, prints "median <ms>"
+// Exits with 0 when every file decoded, 1 otherwise.
+#include "imaging/CxImage.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStringList>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// Pixels as straight (not premultiplied) RGBA bytes, whatever the reader
+// produced, so hashes and PAM files compare across readers and decoders.
+QImage straightRgba(const QImage& picture)
+{
+    return picture.convertToFormat(QImage::Format_RGBA8888);
+}
+
+// 64-bit FNV-1a over the size and the straight RGBA rows.
+std::uint64_t pixelHash(const QImage& picture)
+{
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    const auto mix = [&hash](std::uint8_t byte) {
+        hash ^= byte;
+        hash *= 0x100000001b3ull;
+    };
+    const QImage rgba = straightRgba(picture);
+    for (int shift = 0; shift < 32; shift += 8) {
+        mix(static_cast<std::uint8_t>(static_cast<std::uint32_t>(rgba.width()) >> shift));
+        mix(static_cast<std::uint8_t>(static_cast<std::uint32_t>(rgba.height()) >> shift));
+    }
+    for (int y = 0; y < rgba.height(); ++y) {
+        const uchar* row = rgba.constScanLine(y);
+        for (qsizetype i = 0; i < qsizetype{rgba.width()} * 4; ++i)
+            mix(row[i]);
+    }
+    return hash;
+}
+
+bool writePam(const QImage& picture, const QString& path)
+{
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QImage rgba = straightRgba(picture);
+    const QByteArray header = QStringLiteral("P7\nWIDTH %1\nHEIGHT %2\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n")
+                                  .arg(rgba.width())
+                                  .arg(rgba.height())
+                                  .toLatin1();
+    if (out.write(header) != header.size())
+        return false;
+    for (int y = 0; y < rgba.height(); ++y) {
+        const auto* row = reinterpret_cast<const char*>(rgba.constScanLine(y));
+        if (out.write(row, qint64{rgba.width()} * 4) != qint64{rgba.width()} * 4)
+            return false;
+    }
+    return out.flush();
+}
+
+int describeFiles(const QStringList& paths)
+{
+    int exitCode = 0;
+    CxImage image;
+    for (const QString& path : paths) {
+        QElapsedTimer timer;
+        timer.start();
+        image.Load(path);
+        const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        if (!image.IsValid())
+            exitCode = 1;
+        std::printf("%s\t%s\t%u\t%u\t%.3f\t%016llx\n", qPrintable(path), image.formatName(), image.GetWidth(),
+                    image.GetHeight(), ms, image.IsValid() ? static_cast<unsigned long long>(pixelHash(image.pixels())) : 0ull);
+        image.Destroy();
+    }
+    return exitCode;
+}
+
+int timeRepeatedly(const QString& path, int count)
+{
+    std::vector<double> times;
+    CxImage image;
+    for (int i = 0; i < count; ++i) {
+        image.Destroy();
+        QElapsedTimer timer;
+        timer.start();
+        image.Load(path);
+        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        if (!image.IsValid())
+            return 1;
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("median %.3f\n", times[times.size() / 2]);
+    return 0;
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: lumora-probe FILE...\n"
+                         "       lumora-probe --pam OUT FILE\n"
+                         "       lumora-probe -n K -q FILE\n");
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // A reader that closes our output early must not end us by a signal.
+    std::signal(SIGPIPE, SIG_IGN);
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments();
+    args.removeFirst();
+    if (args.isEmpty())
+        return usage();
+    if (args[0] == QLatin1String("--pam")) {
+        if (args.size() != 3)
+            return usage();
+        CxImage image;
+        image.Load(args[2]);
+        return image.IsValid() && writePam(image.pixels(), args[1]) ? 0 : 1;
+    }
+    if (args[0] == QLatin1String("-n")) {
+        bool ok = false;
+        const int count = args.size() == 4 ? args[1].toInt(&ok) : 0;
+        if (!ok || count < 1 || args[2] != QLatin1String("-q"))
+            return usage();
+        return timeRepeatedly(args[3], count);
+    }
+    return describeFiles(args);
+}
