@@ -3,6 +3,7 @@
 #include "viewing/COXScrollWnd.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPixmap>
@@ -85,11 +86,19 @@ public:
         Flush();
     }
 
-    // What the screen shows of the window, in device pixels, after all
-    // pending painting: the pixels really there, scrolled ones included.
+    // The window's pixels in device pixels after all pending painting, read
+    // from its backing store: the pixels really there, scrolled ones
+    // included, where a fresh rendering would hide what scrolling left.
     QImage Grab()
     {
         Flush();
+        QBackingStore* store = window.backingStore();
+        QPaintDevice* device = store ? store->paintDevice() : nullptr;
+        if (device && device->devType() == QInternal::Image) {
+            const auto* image = static_cast<QImage*>(device);
+            const QSize size = window.size() * window.devicePixelRatio();
+            return image->copy(QRect(QPoint(0, 0), size)).convertToFormat(QImage::Format_RGB32);
+        }
         QScreen* screen = window.windowHandle()->screen();
         return screen->grabWindow(window.winId(), 0, 0, window.width(), window.height())
             .toImage()
