@@ -8,8 +8,9 @@ endfunction()
 # library; a folder that holds only headers so far gives an interface library.
 function(lumora_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
-  list(FILTER ARG_SOURCES INCLUDE REGEX "\\.cpp$")
-  if(ARG_SOURCES)
+  set(cpp_sources ${ARG_SOURCES})
+  list(FILTER cpp_sources INCLUDE REGEX "\\.cpp$")
+  if(cpp_sources)
     add_library(${name} STATIC ${ARG_SOURCES})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_LINKS})
@@ -21,10 +22,11 @@ function(lumora_library name)
   endif()
 endfunction()
 
-# lumora_folder_library(NAME LINKS deps...): every .cpp of the folder.
+# lumora_folder_library(NAME LINKS deps...): every source and header of the folder
+# (headers listed so that AUTOMOC sees them).
 function(lumora_folder_library name)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   lumora_library(${name} SOURCES ${sources} LINKS ${ARG_LINKS})
 endfunction()
 

@@ -13,18 +13,18 @@ namespace {
 // the same bytes again, so they are left out, and so is MIF, that library's
 // private test format.
 constexpr ImageReader kReaders[] = {
-    // BMP
+    {"BMP", readBmp},
     {"JPEG", readJpeg},
     {"GIF", readGif},
     {"PNG", readPng},
     {"TIFF", readTiff},
-    // Targa
-    // PCX
+    {"Targa", readTarga},
+    {"PCX", readPcx},
     {"JPEG 2000 code stream", readJpeg2000CodeStream},
-    // PNM
-    // Sun raster
+    {"PNM", readPnm},
+    {"Sun raster", readSunRaster},
     {"JP2", readJp2},
-    // PGX
+    {"PGX", readPgx},
 };
 
 } // namespace

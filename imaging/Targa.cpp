@@ -7,6 +7,7 @@
 #include "imaging/ByteCursor.h"
 #include "imaging/CheckedSize.h"
 #include "imaging/Readers.h"
+#include "imaging/SampleScale.h"
 
 #include <QColor>
 #include <algorithm>
@@ -115,8 +116,8 @@ bool headerAccepted(const TargaHeader& h, std::size_t fileSize)
 
 QRgb fromBgr16(unsigned v, bool alpha)
 {
-    const auto expand = [](unsigned five) { return static_cast<int>((five << 3) | (five >> 2)); };
-    return qRgba(expand((v >> 10) & 31), expand((v >> 5) & 31), expand(v & 31), !alpha || (v & 0x8000) ? 255 : 0);
+    static const std::vector<std::uint8_t> level = scaleTable(31);
+    return qRgba(level[(v >> 10) & 31], level[(v >> 5) & 31], level[v & 31], !alpha || (v & 0x8000) ? 255 : 0);
 }
 
 // Turns one stored value (little-endian, up to four bytes) into a colour.
@@ -124,7 +125,8 @@ class PixelConverter {
 public:
     PixelConverter(const TargaHeader& h, std::vector<QRgb> map)
         : m_type(h.colorMapped() ? Kind::Mapped : h.grey() ? Kind::Grey : Kind::True),
-          m_bits(h.pixelBits), m_alpha(h.alphaBits() > 0), m_map(std::move(map)), m_mapFirst(h.mapFirst)
+          m_bits(h.pixelBits), m_alpha(h.alphaBits() > 0 || h.pixelBits == 32), m_map(std::move(map)),
+          m_mapFirst(h.mapFirst)
     {
     }
 
@@ -168,7 +170,7 @@ std::vector<QRgb> readColorMap(FileBytes file, const TargaHeader& h)
     TargaHeader entry = h;
     entry.imageType = 2;
     entry.pixelBits = h.mapEntryBits;
-    entry.descriptor = static_cast<std::uint8_t>(h.alphaBits() > 0 && h.mapEntryBits == 32 ? 8 : 0);
+    entry.descriptor = 0;
     const PixelConverter convert(entry, {});
     const std::size_t entryBytes = (h.mapEntryBits + 7u) / 8u;
     const std::uint8_t* p = file.data() + kHeaderSize + h.idLength;
@@ -178,11 +180,31 @@ std::vector<QRgb> readColorMap(FileBytes file, const TargaHeader& h)
     return map;
 }
 
+// Many writers leave the attribute bit count at zero for 32-bit pixels that do
+// carry alpha, so the fourth byte is taken as alpha whatever the count says.
 bool pictureHasAlpha(const TargaHeader& h)
 {
     if (h.colorMapped())
-        return h.alphaBits() > 0 && h.mapEntryBits == 32;
-    return h.alphaBits() > 0 && (h.pixelBits == 32 || h.pixelBits == 16);
+        return h.mapEntryBits == 32;
+    return h.pixelBits == 32 || (h.alphaBits() > 0 && h.pixelBits == 16);
+}
+
+// Except that a picture whose undeclared alpha is zero everywhere was meant to
+// be seen, not to be invisible: it is shown opaque.
+void dropEmptyUndeclaredAlpha(const TargaHeader& h, QImage& picture)
+{
+    if (h.alphaBits() > 0 || !picture.hasAlphaChannel())
+        return;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        if (std::any_of(line, line + picture.width(), [](QRgb c) { return qAlpha(c) != 0; }))
+            return;
+    }
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        std::for_each(line, line + picture.width(), [](QRgb& c) { c |= 0xFF000000u; });
+    }
+    picture.reinterpretAsFormat(QImage::Format_RGB32);
 }
 
 // Places pixels in display order as they come in file order.
@@ -275,6 +297,7 @@ DecodeStatus readTarga(FileBytes file, QImage& picture)
         decodeRunLength(data, pixelBytes, convert, sink);
     else
         decodeRaw(data, pixelBytes, convert, sink);
+    dropEmptyUndeclaredAlpha(h, picture);
     return DecodeStatus::Ok;
 }
 

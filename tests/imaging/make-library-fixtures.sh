@@ -16,7 +16,12 @@ manifest=$here/data/library.tsv
   echo "# fixture	format	reference	tolerance (largest difference of a premultiplied channel)"
 } >"$manifest"
 add() { echo "library/$1	$2	library/$3	$4" >>"$manifest"; }
-im() { convert "$@"; }
+# Without dates, so running the script again changes no fixture.
+im() {
+  local input=$1
+  shift
+  convert "$input" +set date:create +set date:modify -define png:exclude-chunk=date,time "$@"
+}
 
 # JPEG: lossy, so compared within a tolerance.
 im src_smooth.pam -quality 92 jpeg_420.jpg;                                    add jpeg_420.jpg JPEG src_smooth.pam 12
@@ -103,3 +108,9 @@ opj_compress -n 3 -i src_grey16.pgm -o jp2_grey16.jp2 >/dev/null;              a
 opj_compress -n 3 -i src_rgba.tif -o jp2_rgba.jp2 >/dev/null;                  add jp2_rgba.jp2 JP2 src_rgba.pam 0
 opj_compress -n 3 -i src_smooth.ppm -o jp2_lossy.jp2 -r 4 -I >/dev/null;       add jp2_lossy.jp2 JP2 src_smooth.pam 8
 rm src_rgb.ppm src_grey.pgm src_grey16.pgm src_rgba.tif src_smooth.ppm
+
+# Declares 100000 x 100000 pixels: must be refused before anything is
+# allocated (not listed in the manifest; the robustness test reads it).
+cp tiff_rgb_lzw.tif oversized.tif
+tiffset -s 256 100000 oversized.tif
+tiffset -s 257 100000 oversized.tif

@@ -1,0 +1,186 @@
+#include "frame/CPictalFrame.h"
+
+#include "frame/CommandIds.h"
+#include "frame/MenuTable.h"
+#include "frame/ResourceStrings.h"
+#include "frame/ToolbarArt.h"
+#include "platform/FolderEnumeration.h"
+#include "platform/SettingsStore.h"
+#include "toolkit/CXTMenuBar.h"
+#include "toolkit/CXTStatusBar.h"
+#include "toolkit/CXTToolBar.h"
+#include "viewing/CPathParts.h"
+#include "viewing/CPicturePane.h"
+#include "viewing/PictureExtensions.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+
+CPictalFrame::CPictalFrame(platform::SettingsStore& settings)
+    : m_settings(settings)
+{
+    setObjectName(QStringLiteral("CPictalFrame"));
+    // Without a stored placement the window opens at a size fit for viewing
+    // pictures; the window manager chooses the place.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        resize(screen->availableGeometry().size() * 3 / 4);
+}
+
+CPictalFrame::~CPictalFrame() = default;
+
+bool CPictalFrame::LoadFrame()
+{
+    m_pane = new CPicturePane(m_settings, this);
+    m_pane->setObjectName(QString::number(cmd::FirstPane));
+    setCentralWidget(m_pane);
+    setPaneCommandMap(&m_pane->commandMap());
+    mapFrameCommands();
+
+    m_menuBar = new CXTMenuBar(router(), this);
+    m_menuBar->setObjectName(QString::number(cmd::MenuBarId));
+    if (!m_menuBar->LoadMenu(mainMenuResource()))
+        return false;
+    setMenuBar(m_menuBar);
+
+    if (!createToolBar())
+        return false;
+
+    m_statusBar = new CXTStatusBar(cmd::ViewStatusBar, this);
+    if (!m_statusBar->SetIndicators({0}))
+        return false;
+    setStatusBar(m_statusBar);
+    registerControlBar(cmd::ViewStatusBar, m_statusBar);
+
+    setWindowTitle(resource_strings::title());
+    UpdateCommandStates();
+    return true;
+}
+
+bool CPictalFrame::createToolBar()
+{
+    m_toolBar = new CXTToolBar(router(), cmd::ViewToolbar, this);
+    if (!m_toolBar->LoadToolBar(mainToolbarItems(), toolbar_art::buttonStrip(), toolbar_art::ImageSize))
+        return false;
+    // Labels and disabled images are cosmetic: their results are not examined.
+    for (const ToolbarLabel& label : mainToolbarLabels())
+        m_toolBar->SetButtonText(m_toolBar->CommandToIndex(label.id), QString::fromLatin1(label.text));
+    m_toolBar->SetDisabledImageList(toolbar_art::disabledImages());
+    addToolBar(Qt::TopToolBarArea, m_toolBar);
+    registerControlBar(cmd::ViewToolbar, m_toolBar);
+    return true;
+}
+
+void CPictalFrame::mapFrameCommands()
+{
+    CommandMap& map = frameCommandMap();
+    map.onCommand(cmd::FileOpen, [this] { OpenAndList(); });
+    map.onCommand(cmd::FileClose, [this] { OnFileClose(); });
+    map.onCommand(cmd::NextImage, [this] { OnNextImage(); });
+    map.onCommand(cmd::PreviousImage, [this] { OnPreviousImage(); });
+    // The About sheet and the web pages are filled in by their own parts of
+    // the program; until then these commands exist and do nothing.
+    for (const std::uint16_t id : {cmd::AppAbout, cmd::HelpOnline, cmd::WebHome, cmd::WebForums})
+        map.onCommand(id, [] {});
+    map.onUpdate(cmd::NextImage, [this](CCmdUI& ui) {
+        ui.Enable(m_pane->currentPosition + 1 < m_pane->folderList.size());
+    });
+    map.onUpdate(cmd::PreviousImage, [this](CCmdUI& ui) { ui.Enable(m_pane->currentPosition > 0); });
+}
+
+void CPictalFrame::ShowAtSavedPlacement(int /*showCommand*/)
+{
+    if (m_placement.LoadWindowPos(m_settings))
+        m_placement.applyTo(*this);
+    if (m_placement.showCommand == CXTWindowPlacement::SW_SHOWMAXIMIZED)
+        showMaximized();
+    else
+        show();
+}
+
+void CPictalFrame::changeEvent(QEvent* event)
+{
+    // Activating the frame gives the keyboard focus to the pane, not back to
+    // the child that last had it.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_pane)
+        m_pane->setFocus(Qt::ActiveWindowFocusReason);
+    CXTFrameWnd::changeEvent(event);
+}
+
+void CPictalFrame::closeEvent(QCloseEvent* event)
+{
+    runCloseSequence();
+    event->accept();
+}
+
+void CPictalFrame::runCloseSequence()
+{
+    m_pane->ClosePicture();
+    SaveBarState(QStringLiteral("Control Bar State"), m_settings);
+    m_placement.readFrom(*this);
+    m_placement.SaveWindowPos(m_settings);
+}
+
+void CPictalFrame::OpenAndList(const std::optional<QString>& path)
+{
+    if (!m_pane->OpenPicture(path))
+        return;
+    const CPathParts parts(m_pane->currentPath);
+    setWindowTitle(resource_strings::title() + QStringLiteral(" - [") + parts.name + parts.extension + u']');
+    QString folder = parts.drive + parts.folder;
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    ScanFolder(folder, parts.name + parts.extension);
+    m_pane->view().setFocus(Qt::OtherFocusReason);
+    UpdateCommandStates();
+}
+
+void CPictalFrame::ScanFolder(const QString& folder, const QString& fileName)
+{
+    m_pane->folderList.clear();
+    m_pane->currentPosition = 0;
+    const std::optional<QStringList> entries = platform::listFolder(folder);
+    if (!entries)
+        return;
+    // Letter case tells files apart here: an exact match wins over a match
+    // that ignores case.
+    int caseInsensitiveMatch = -1;
+    int exactMatch = -1;
+    for (const QString& entry : *entries) {
+        const QString fullPath = folder + entry;
+        if (!isPictureExtension(CPathParts(fullPath).extension))
+            continue;
+        const int index = static_cast<int>(m_pane->folderList.size());
+        m_pane->folderList.append(fullPath);
+        if (entry == fileName)
+            exactMatch = index;
+        else if (entry.compare(fileName, Qt::CaseInsensitive) == 0)
+            caseInsensitiveMatch = index;
+    }
+    const int position = exactMatch >= 0 ? exactMatch : caseInsensitiveMatch;
+    if (position >= 0)
+        m_pane->currentPosition = position;
+}
+
+void CPictalFrame::OnFileClose()
+{
+    m_pane->ClosePicture();
+    setWindowTitle(resource_strings::title());
+}
+
+void CPictalFrame::OnNextImage()
+{
+    const int next = m_pane->currentPosition + 1;
+    if (next >= m_pane->folderList.size())
+        return;
+    m_pane->currentPosition = next;
+    OpenAndList(m_pane->folderList.at(next));
+}
+
+void CPictalFrame::OnPreviousImage()
+{
+    if (m_pane->currentPosition <= 0)
+        return;
+    --m_pane->currentPosition;
+    OpenAndList(m_pane->folderList.at(m_pane->currentPosition));
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <variant>
+
+namespace platform {
+
+// One settings root kept as a file: sections named like the keys, values
+// keeping their types (string, 32-bit number, binary). The file is written
+// whole and atomically, and only when a value is written, so merely naming
+// the root leaves nothing on disk.
+class SettingsStore {
+public:
+    using Value = std::variant<QString, std::uint32_t, QByteArray>;
+
+    explicit SettingsStore(QString filePath);
+
+    // $XDG_CONFIG_HOME (or ~/.config) / registryKey with '\' as '/' / profile.conf
+    static QString pathFor(const QString& registryKey, const QString& profileName);
+
+    const QString& filePath() const { return m_filePath; }
+
+    std::optional<QString> readString(const QString& section, const QString& name) const;
+    std::optional<std::uint32_t> readNumber(const QString& section, const QString& name) const;
+    std::optional<QByteArray> readBinary(const QString& section, const QString& name) const;
+
+    bool writeString(const QString& section, const QString& name, const QString& value);
+    bool writeNumber(const QString& section, const QString& name, std::uint32_t value);
+    bool writeBinary(const QString& section, const QString& name, const QByteArray& value);
+
+private:
+    using Section = std::map<QString, Value>;
+    using Sections = std::map<QString, Section>;
+
+    std::optional<Value> read(const QString& section, const QString& name) const;
+    bool write(const QString& section, const QString& name, Value value);
+    Sections load() const;
+    bool save(const Sections& sections) const;
+
+    QString m_filePath;
+};
+
+} // namespace platform

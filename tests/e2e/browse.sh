@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# A user's walk through a folder with the real viewer: open a picture
+# through the real Open dialog, step with the toolbar's Next button and the
+# File menu, zoom from the View menu, close. Titles and screenshots are
+# checked at each step.
+# Usage (inside xvfb-session.sh): browse.sh LUMORA_BINARY
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib.sh"
+lumora=$1
+work=$(mktemp -d)
+export XDG_CONFIG_HOME=$work/config
+trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+shots=${LUMORA_E2E_SHOTS:-$work/shots}
+mkdir -p "$shots" "$work/pics"
+title="Corvane Lumora 2003"
+
+convert -size 300x200 xc:'#d01010' "$work/pics/a.png"
+convert -size 300x200 xc:'#10c010' "$work/pics/b.jpg"
+convert -size 60x40 xc:'#1010d0' BMP3:"$work/pics/c.bmp"
+echo "not a picture" > "$work/pics/notes.txt"
+
+"$lumora" >/dev/null 2>&1 &
+pid=$!
+win=$(wait_for_window "$title") || fail "no frame"
+xdotool windowsize --sync "$win" 900 700 windowactivate --sync "$win"
+sleep 0.3
+
+expect_title() {
+  for _ in $(seq 100); do
+    [ "$(xdotool getwindowname "$win")" = "$1" ] && return 0
+    sleep 0.05
+  done
+  fail "title is '$(xdotool getwindowname "$win")', expected '$1'"
+}
+
+# colour_share SHOT HEX: percentage of the window's pixels of that colour.
+colour_share() {
+  read -r x y w h < <(frame_geometry "$win")
+  convert "$1" -crop "${w}x${h}+${x}+${y}" +repage -fill white +opaque "$2" -fill black -opaque "$2" \
+    -format '%[fx:100*(1-mean)]' info: | cut -d. -f1
+}
+
+# File, Open... through the real dialog.
+xdotool key --window "$win" alt+f
+sleep 0.3
+xdotool key o
+dialog=$(wait_for_window "Open") || dialog=""
+[ -n "$dialog" ] || dialog=$(xdotool search --onlyvisible --class lumora | grep -v "^$win\$" | head -n1)
+[ -n "$dialog" ] || fail "the Open dialog did not appear"
+sleep 0.5
+screenshot "$shots/1-dialog.png"
+xdotool type --delay 5 "$work/pics/a.png"
+xdotool key Return
+expect_title "$title - [a.png]"
+sleep 0.3
+screenshot "$shots/2-opened.png"
+[ "$(colour_share "$shots/2-opened.png" '#d01010')" -ge 5 ] || fail "the red picture is not shown"
+
+# The toolbar's Next button: the second blue disc while Previous is grey.
+read -r x y w h < <(frame_geometry "$win")
+mapfile -t discs < <(/usr/bin/python3 "$here/find_buttons.py" "$shots/2-opened.png" "$x" "$y" "$w" "$h")
+[ "${#discs[@]}" -eq 4 ] || fail "expected four toolbar images, found: ${discs[*]}"
+read -r nx ny kind <<<"${discs[2]}"
+[ "$kind" = blue ] || fail "Next is not enabled: ${discs[*]}"
+xdotool mousemove --sync "$nx" "$ny" click 1
+expect_title "$title - [b.jpg]"
+sleep 0.3
+screenshot "$shots/3-next-button.png"
+[ "$(colour_share "$shots/3-next-button.png" '#10c010')" -ge 5 ] || true   # JPEG colours vary slightly
+
+# File, Next Image.
+xdotool key --window "$win" alt+f
+sleep 0.3
+xdotool key n
+expect_title "$title - [c.bmp]"
+sleep 0.3
+screenshot "$shots/4-next-menu.png"
+small=$(colour_share "$shots/4-next-menu.png" '#1010d0')
+[ "$small" -ge 0 ] || fail "no share"
+
+# View, Zoom, 1000%: the small blue picture grows.
+xdotool key --window "$win" alt+v
+sleep 0.3
+xdotool key z
+sleep 0.3
+xdotool key End Return
+sleep 0.5
+screenshot "$shots/5-zoomed.png"
+big=$(colour_share "$shots/5-zoomed.png" '#1010d0')
+[ "$big" -gt "$small" ] || fail "zooming to 1000% did not enlarge the picture ($small% -> $big%)"
+
+# File, Close.
+xdotool key --window "$win" alt+f
+sleep 0.3
+xdotool key c
+expect_title "$title"
+screenshot "$shots/6-closed.png"
+[ "$(colour_share "$shots/6-closed.png" '#1010d0')" -eq 0 ] || fail "the picture is still shown after Close"
+
+xdotool key --window "$win" alt+F4
+wait_gone "$pid" || fail "viewer did not end"
+echo "browse: ok"

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The real viewer opens its titled frame, and a second start after closing
+# comes back at the same place and size, maximised when closed maximised.
+# Usage (inside xvfb-session.sh): frame_placement.sh LUMORA_BINARY
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib.sh"
+lumora=$1
+export XDG_CONFIG_HOME=$(mktemp -d)
+trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
+title="Corvane Lumora 2003"
+
+start() {
+  "$lumora" >/dev/null 2>&1 &
+  pid=$!
+  win=$(wait_for_window "$title") || fail "no window titled '$title'"
+  sleep 0.3
+}
+stop() {
+  xdotool key --window "$win" alt+F4 || true
+  wait_gone "$pid" || fail "viewer did not end on Alt+F4"
+}
+
+start
+[ -f "$XDG_CONFIG_HOME/Corvane/Lumora 1/Lumora.conf" ] && fail "settings written before any close"
+xdotool windowsize "$win" 700 500 windowmove "$win" 150 120
+sleep 0.3
+before=$(frame_geometry "$win")
+stop
+[ -f "$XDG_CONFIG_HOME/Corvane/Lumora 1/Lumora.conf" ] || fail "close wrote no settings"
+
+start
+after=$(frame_geometry "$win")
+[ "$before" = "$after" ] || fail "placement drifted: '$before' became '$after'"
+wmctrl -i -r "$win" -b add,maximized_vert,maximized_horz
+sleep 0.3
+stop
+
+start
+wmctrl -l -G >/dev/null
+xprop -id "$win" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT || fail "not maximised after a maximised close"
+wmctrl -i -r "$win" -b remove,maximized_vert,maximized_horz
+sleep 0.3
+restored=$(frame_geometry "$win")
+[ "$restored" = "$before" ] || fail "restored size '$restored' is not the one before maximising '$before'"
+stop
+echo "frame placement: ok"

@@ -1,0 +1,161 @@
+#include "BrowsingFixture.h"
+
+#include <QApplication>
+
+namespace {
+const QString kTitle = QStringLiteral("Corvane Lumora 2003");
+constexpr std::uint16_t Open = 57601, Close = 57602, Next = 32785, Previous = 32786;
+constexpr std::uint16_t Zoom100 = 32788, Zoom200 = 32792, Zoom50 = 32791, Fit = 32787, Actual = 32814;
+} // namespace
+
+using Browsing = BrowsingFixture;
+
+TEST_F(Browsing, OpenListsThePicturesOfTheFolderAndNamesTheFileInTheTitle)
+{
+    makePicture(QStringLiteral("a.jpg"));
+    makePicture(QStringLiteral("b.png"));
+    writeText(QStringLiteral("notes.txt"));
+    QDir(pictures.path()).mkdir(QStringLiteral("album.jpg"));
+
+    openThroughDialog(path(QStringLiteral("b.png")));
+    EXPECT_EQ(frame->windowTitle(), kTitle + QStringLiteral(" - [b.png]"));
+    EXPECT_EQ(listedNames(), (QStringList{"a.jpg", "album.jpg", "b.png"}));
+    EXPECT_EQ(frame->pane().currentPosition, 2);
+    EXPECT_TRUE(view().HasPicture());
+    EXPECT_TRUE(view().hasFocus());
+    EXPECT_TRUE(enabled(Close));
+    EXPECT_TRUE(enabled(Previous));
+    EXPECT_FALSE(enabled(Next));
+
+    // A sub-folder with a picture's name is listed like a file and shows nothing.
+    frame->SendCommand(Previous);
+    EXPECT_EQ(frame->windowTitle(), kTitle + QStringLiteral(" - [album.jpg]"));
+    EXPECT_FALSE(view().HasPicture());
+    EXPECT_EQ(frame->pane().currentPosition, 1);
+}
+
+TEST_F(Browsing, NextAndPreviousStopAtBothEndsWithoutWrapping)
+{
+    for (const char* name : {"img1.png", "img2.png", "img10.png"})
+        makePicture(QString::fromLatin1(name));
+    openThroughDialog(path(QStringLiteral("img1.png")));
+    ASSERT_EQ(listedNames(), (QStringList{"img1.png", "img2.png", "img10.png"}));
+    EXPECT_FALSE(enabled(Previous));
+    frame->SendCommand(Previous);
+    EXPECT_EQ(frame->pane().currentPosition, 0);
+
+    const QString expected[] = {"img2.png", "img10.png", "img10.png"};
+    for (const QString& name : expected) {
+        frame->SendCommand(Next);
+        EXPECT_EQ(frame->windowTitle(), kTitle + " - [" + name + "]");
+    }
+    EXPECT_FALSE(enabled(Next));
+    EXPECT_TRUE(enabled(Previous));
+    frame->SendCommand(Previous);
+    EXPECT_EQ(frame->windowTitle(), kTitle + QStringLiteral(" - [img2.png]"));
+}
+
+TEST_F(Browsing, AFileOutsideTheSixteenExtensionsOpensAtPositionZero)
+{
+    makePicture(QStringLiteral("first.png"));
+    makePicture(QStringLiteral("second.png"));
+    makePicture(QStringLiteral("photo.jpeg"));
+    openThroughDialog(path(QStringLiteral("photo.jpeg")));
+    EXPECT_TRUE(view().HasPicture());
+    EXPECT_EQ(listedNames(), (QStringList{"first.png", "second.png"}));
+    EXPECT_EQ(frame->pane().currentPosition, 0);
+    EXPECT_FALSE(enabled(Previous));
+    frame->SendCommand(Next);
+    EXPECT_EQ(frame->windowTitle(), kTitle + QStringLiteral(" - [second.png]"));
+}
+
+TEST_F(Browsing, AFileDeletedAfterListingOpensAsBackgroundAndDropsOutOfTheList)
+{
+    makePicture(QStringLiteral("a.png"));
+    makePicture(QStringLiteral("b.png"));
+    makePicture(QStringLiteral("c.png"));
+    openThroughDialog(path(QStringLiteral("a.png")));
+    QFile::remove(path(QStringLiteral("b.png")));
+    frame->SendCommand(Next);
+    EXPECT_EQ(frame->windowTitle(), kTitle + QStringLiteral(" - [b.png]"));
+    EXPECT_FALSE(view().HasPicture());
+    EXPECT_EQ(listedNames(), (QStringList{"a.png", "c.png"}));
+    EXPECT_EQ(frame->pane().currentPosition, 0);
+}
+
+TEST_F(Browsing, PositionPrefersTheExactCaseAndFallsBackToIgnoringIt)
+{
+    makePicture(QStringLiteral("CAT.JPG"), {20, 20}, Qt::blue);
+    openThroughDialog(path(QStringLiteral("cat.jpg")));   // not on disk under that case
+    EXPECT_EQ(listedNames(), QStringList{"CAT.JPG"});
+    EXPECT_EQ(frame->pane().currentPosition, 0);
+
+    makePicture(QStringLiteral("Bat.jpg"));
+    makePicture(QStringLiteral("cat.jpg"), {20, 20}, Qt::green);
+    openThroughDialog(path(QStringLiteral("cat.jpg")));
+    ASSERT_EQ(listedNames(), (QStringList{"Bat.jpg", "CAT.JPG", "cat.jpg"}));
+    EXPECT_EQ(frame->pane().currentPosition, 2);
+    openThroughDialog(path(QStringLiteral("CAT.JPG")));
+    EXPECT_EQ(frame->pane().currentPosition, 1);
+}
+
+TEST_F(Browsing, AnUndecodableFileIsNamedAndSteppingGoesOn)
+{
+    makePicture(QStringLiteral("a.png"));
+    writeText(QStringLiteral("broken.png"));
+    makePicture(QStringLiteral("c.png"));
+    openThroughDialog(path(QStringLiteral("broken.png")));
+    EXPECT_EQ(frame->windowTitle(), kTitle + QStringLiteral(" - [broken.png]"));
+    EXPECT_FALSE(view().HasPicture());
+    EXPECT_FALSE(enabled(Zoom100));
+    EXPECT_TRUE(enabled(Next));
+    frame->SendCommand(Next);
+    EXPECT_TRUE(view().HasPicture());
+}
+
+TEST_F(Browsing, CloseEmptiesEverythingAndDisablesItsCommands)
+{
+    makePicture(QStringLiteral("a.png"));
+    makePicture(QStringLiteral("b.png"));
+    openThroughDialog(path(QStringLiteral("a.png")));
+    view().SetZoom(300);
+    frame->SendCommand(Close);
+    EXPECT_EQ(frame->windowTitle(), kTitle);
+    EXPECT_TRUE(frame->pane().folderList.isEmpty());
+    EXPECT_TRUE(frame->pane().currentPath.isEmpty());
+    EXPECT_FALSE(view().HasPicture());
+    EXPECT_EQ(view().GetZoom(), 300) << "the zoom outlives Close";
+    for (const std::uint16_t id : {Close, Next, Previous, Zoom100, Fit, Actual})
+        EXPECT_FALSE(enabled(id)) << id;
+    EXPECT_FALSE(checked(Zoom100));
+    EXPECT_TRUE(enabled(Open));
+}
+
+TEST_F(Browsing, CancellingTheDialogChangesNothing)
+{
+    makePicture(QStringLiteral("a.png"));
+    openThroughDialog(path(QStringLiteral("a.png")));
+    answers.push_back(std::nullopt);
+    frame->SendCommand(Open);
+    EXPECT_EQ(frame->windowTitle(), kTitle + QStringLiteral(" - [a.png]"));
+    EXPECT_TRUE(view().HasPicture());
+    EXPECT_EQ(listedNames(), QStringList{"a.png"});
+}
+
+TEST_F(Browsing, TheDialogStartsInTheDefaultFolderUnlessItIsEmptyOrTooLong)
+{
+    const struct {
+        QString stored;
+        QString expected;
+    } cases[] = {
+        {QString(), QString()},
+        {QStringLiteral("/srv/pictures"), QStringLiteral("/srv/pictures")},
+        {QStringLiteral("/") + QString(5000, u'x'), QString()},
+    };
+    for (const auto& c : cases) {
+        settings.writeString(QStringLiteral("Options"), QStringLiteral("DefaultImageFolder"), c.stored);
+        answers.push_back(std::nullopt);
+        frame->SendCommand(Open);
+        EXPECT_EQ(dialogFolder, c.expected);
+    }
+}

@@ -1,0 +1,91 @@
+#include "FrameFixture.h"
+
+#include "toolkit/CXTWindowPlacement.h"
+#include "viewing/CPicturePane.h"
+
+#include <QTest>
+
+namespace {
+
+struct CloseSequence : FrameFixture {
+    std::unique_ptr<CPictalFrame> restart()
+    {
+        auto next = std::make_unique<CPictalFrame>(settings);
+        EXPECT_TRUE(next->LoadFrame());
+        next->ShowAtSavedPlacement(10);
+        return next;
+    }
+
+    std::optional<CXTWindowPlacement> stored() const
+    {
+        CXTWindowPlacement placement;
+        if (!placement.LoadWindowPos(settings))
+            return std::nullopt;
+        return placement;
+    }
+};
+
+const QRect kNormal(QPoint(140, 90), QSize(640, 480));
+
+} // namespace
+
+TEST_F(CloseSequence, ClosingClearsThePictureAndStoresBarsAndPlacement)
+{
+    frame->ShowAtSavedPlacement(10);
+    frame->setGeometry(kNormal);
+    frame->pane().currentPath = QStringLiteral("/pictures/cat.jpg");
+    frame->pane().folderList = {QStringLiteral("/pictures/cat.jpg")};
+    ASSERT_TRUE(frame->close());
+
+    EXPECT_TRUE(frame->pane().currentPath.isEmpty());
+    EXPECT_TRUE(frame->pane().folderList.isEmpty());
+    EXPECT_EQ(settings.readNumber(QStringLiteral("Control Bar State-Summary"), QStringLiteral("Bars")), 2u);
+    EXPECT_EQ(settings.readNumber(QStringLiteral("Control Bar State-Bar0"), QStringLiteral("BarID")), 59392u);
+    EXPECT_EQ(settings.readNumber(QStringLiteral("Control Bar State-Bar1"), QStringLiteral("BarID")), 59393u);
+    const auto placement = stored();
+    ASSERT_TRUE(placement);
+    EXPECT_EQ(placement->showCommand, CXTWindowPlacement::SW_SHOWNORMAL);
+    EXPECT_EQ(placement->normalRect, kNormal);
+}
+
+TEST_F(CloseSequence, PlacementComesBackNormalMaximisedOrFromMinimised)
+{
+    const struct {
+        const char* name;
+        Qt::WindowState state;
+        std::uint32_t storedShow;
+        bool maximisedAgain;
+    } cases[] = {
+        {"normal", Qt::WindowNoState, CXTWindowPlacement::SW_SHOWNORMAL, false},
+        {"maximised", Qt::WindowMaximized, CXTWindowPlacement::SW_SHOWMAXIMIZED, true},
+        {"minimised", Qt::WindowMinimized, CXTWindowPlacement::SW_SHOWNORMAL, false},
+    };
+    for (const auto& c : cases) {
+        auto first = std::make_unique<CPictalFrame>(settings);
+        ASSERT_TRUE(first->LoadFrame());
+        first->ShowAtSavedPlacement(10);
+        first->setGeometry(kNormal);
+        first->setWindowState(c.state);
+        QTest::qWait(10);
+        first->close();
+        const auto placement = stored();
+        ASSERT_TRUE(placement) << c.name;
+        EXPECT_EQ(placement->showCommand, c.storedShow) << c.name;
+        EXPECT_EQ(placement->normalRect, kNormal) << c.name;
+
+        const auto next = restart();
+        EXPECT_EQ(next->isMaximized(), c.maximisedAgain) << c.name;
+        EXPECT_FALSE(next->isMinimized()) << c.name;
+        EXPECT_EQ(next->normalGeometry(), kNormal) << c.name;
+        next->close();
+    }
+}
+
+TEST_F(CloseSequence, ABadStoredRecordLeavesTheDefaultPlace)
+{
+    settings.writeBinary(QStringLiteral("Settings"), QStringLiteral("Window Position"), QByteArray(47, '\x01'));
+    const QSize defaultSize = frame->size();
+    frame->ShowAtSavedPlacement(10);
+    EXPECT_FALSE(frame->isMaximized());
+    EXPECT_EQ(frame->size(), defaultSize);
+}

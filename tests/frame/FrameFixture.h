@@ -1,0 +1,23 @@
+#pragma once
+
+#include "frame/CPictalFrame.h"
+#include "platform/SettingsStore.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+// A loaded main frame whose settings live in a temporary folder.
+struct FrameFixture : ::testing::Test {
+    QTemporaryDir dir;
+    platform::SettingsStore settings{dir.filePath(QStringLiteral("Lumora.conf"))};
+    std::unique_ptr<CPictalFrame> frame;
+
+    void SetUp() override
+    {
+        frame = std::make_unique<CPictalFrame>(settings);
+        ASSERT_TRUE(frame->LoadFrame());
+    }
+
+    QAction* action(std::uint16_t id) { return frame->router().findAction(id); }
+};

@@ -1,0 +1,65 @@
+// The reader table's order, and files that more than one reader could take.
+#include "TestPictures.h"
+
+#include "imaging/CxImage.h"
+#include "imaging/ReaderTable.h"
+#include "imaging/Readers.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(DetectionOrder, ReadersAreTriedInTheFixedOrder)
+{
+    const QStringList order = {"BMP", "JPEG", "GIF", "PNG", "TIFF", "Targa", "PCX", "JPEG 2000 code stream",
+                               "PNM", "Sun raster", "JP2", "PGX"};
+    QStringList present;
+    for (const imaging::ImageReader& reader : imaging::readerTable())
+        present << QString::fromLatin1(reader.name);
+    QStringList expected = order;
+    expected.removeIf([&present](const QString& name) { return !present.contains(name); });
+    EXPECT_EQ(present, expected);
+    for (const char* library : {"JPEG", "GIF", "PNG", "TIFF", "JPEG 2000 code stream", "JP2"})
+        EXPECT_TRUE(present.contains(QLatin1String(library))) << library;
+}
+
+// Targa has no signature: files of every format after it must fall through
+// its header checks.
+TEST(DetectionOrder, LaterFormatsFallThroughTarga)
+{
+    const QStringList later = {"PCX", "JPEG 2000 code stream", "PNM", "Sun raster", "JP2", "PGX"};
+    int checked = 0;
+    for (const QString& fixture : testpictures::fixtureFiles()) {
+        CxImage image;
+        image.Load(fixture);
+        if (!later.contains(QString::fromLatin1(image.formatName())))
+            continue;
+        const std::vector<std::uint8_t> bytes = testpictures::readBytes(fixture);
+        QImage picture;
+        EXPECT_NE(imaging::readTarga(bytes, picture), imaging::DecodeStatus::Ok) << fixture.toStdString();
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
+// Every reader starts from the first byte: a JPEG with a PNG's bytes after
+// its end is taken by the JPEG reader, the earlier of the two.
+TEST(DetectionOrder, ReadersLookAtTheFileFromItsFirstByte)
+{
+    QTemporaryDir dir;
+    std::vector<std::uint8_t> bytes = testpictures::readBytes(testpictures::dataPath("library/jpeg_444.jpg"));
+    const std::vector<std::uint8_t> png = testpictures::readBytes(testpictures::dataPath("library/png_rgb8.png"));
+    bytes.insert(bytes.end(), png.begin(), png.end());
+    const QString path = dir.filePath("both.png");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    file.close();
+    CxImage image;
+    ASSERT_TRUE(image.Load(path));
+    EXPECT_STREQ(image.formatName(), "JPEG");
+}
+
+} // namespace

@@ -1,0 +1,165 @@
+// Hostile input: truncated fixtures, crash inputs found by fuzzing, and
+// declared sizes beyond the pixel limit. Run under ASan and UBSan in CI, so
+// a read past a buffer fails the test even where it would not crash.
+#include "TestPictures.h"
+
+#include "imaging/CheckedSize.h"
+#include "imaging/ReaderTable.h"
+#include "imaging/Readers.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Each reader on an exactly sized copy, so any read past the end touches
+// memory the sanitizer watches.
+void tryEveryReader(const std::uint8_t* data, std::size_t size)
+{
+    const std::vector<std::uint8_t> copy(data, data + size);
+    for (const imaging::ImageReader& reader : imaging::readerTable()) {
+        QImage picture;
+        const imaging::DecodeStatus status = reader.read(copy, picture);
+        ASSERT_EQ(status == imaging::DecodeStatus::Ok, !picture.isNull()) << reader.name << " at " << size;
+    }
+}
+
+// Every prefix of every fixture; past 4 KiB every 61st, which still cuts
+// through every header and many points inside the data.
+TEST(Robustness, TruncatedFixturesNeverCrash)
+{
+    for (const QString& fixture : testpictures::fixtureFiles()) {
+        const std::vector<std::uint8_t> bytes = testpictures::readBytes(fixture);
+        for (std::size_t size = 0; size < bytes.size(); size += size < 4096 ? 1 : 61) {
+            tryEveryReader(bytes.data(), size);
+            if (HasFatalFailure())
+                FAIL() << fixture.toStdString();
+        }
+    }
+}
+
+TEST(Robustness, FuzzCorpusReplays)
+{
+    const QDir regressions(QStringLiteral(LUMORA_TEST_DATA "/../../../fuzz/regressions"));
+    for (const QString& file : testpictures::filesUnder(regressions.path())) {
+        const std::vector<std::uint8_t> bytes = testpictures::readBytes(file);
+        tryEveryReader(bytes.data(), bytes.size());
+        if (HasFatalFailure())
+            FAIL() << file.toStdString();
+    }
+}
+
+TEST(Robustness, PixelLimitLetsPanoramasThroughAndStopsAbsurdSizes)
+{
+    struct Case {
+        std::uint64_t width, height;
+        bool allowed;
+    };
+    for (const Case c : {Case{30000, 20000, true}, Case{1, imaging::kMaxSide, true}, Case{0, 10, false},
+                         Case{10, 0, false}, Case{imaging::kMaxSide + 1, 1, false}, Case{65535, 65535, false},
+                         Case{std::uint64_t{1} << 32, std::uint64_t{1} << 32, false}})
+        EXPECT_EQ(imaging::pictureSizeAllowed(c.width, c.height), c.allowed) << c.width << "x" << c.height;
+}
+
+void putBigEndian16(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint16_t value)
+{
+    bytes[at] = static_cast<std::uint8_t>(value >> 8);
+    bytes[at + 1] = static_cast<std::uint8_t>(value);
+}
+
+void putBigEndian32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value)
+{
+    putBigEndian16(bytes, at, static_cast<std::uint16_t>(value >> 16));
+    putBigEndian16(bytes, at + 2, static_cast<std::uint16_t>(value));
+}
+
+void putLittleEndian16(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint16_t value)
+{
+    bytes[at] = static_cast<std::uint8_t>(value);
+    bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+std::uint32_t crc32(const std::uint8_t* data, std::size_t size)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+std::vector<std::uint8_t> fixture(const char* name)
+{
+    return testpictures::readBytes(testpictures::dataPath(QString::fromLatin1(name)));
+}
+
+std::size_t find(const std::vector<std::uint8_t>& bytes, std::initializer_list<std::uint8_t> pattern)
+{
+    const auto at = std::search(bytes.begin(), bytes.end(), pattern.begin(), pattern.end());
+    return static_cast<std::size_t>(at - bytes.begin());
+}
+
+// Real fixtures with their declared size raised past the limit.
+std::vector<std::uint8_t> oversizedPng()
+{
+    std::vector<std::uint8_t> bytes = fixture("library/png_rgb8.png");
+    putBigEndian32(bytes, 16, 60000);  // IHDR width and height
+    putBigEndian32(bytes, 20, 60000);
+    putBigEndian32(bytes, 29, crc32(bytes.data() + 12, 17));
+    return bytes;
+}
+
+std::vector<std::uint8_t> oversizedJpeg()
+{
+    std::vector<std::uint8_t> bytes = fixture("library/jpeg_444.jpg");
+    const std::size_t frame = find(bytes, {0xFF, 0xC0});
+    putBigEndian16(bytes, frame + 5, 65000);  // SOF0 height, then width
+    putBigEndian16(bytes, frame + 7, 65000);
+    return bytes;
+}
+
+std::vector<std::uint8_t> oversizedGif()
+{
+    std::vector<std::uint8_t> bytes = fixture("library/gif_palette.gif");
+    putLittleEndian16(bytes, 6, 65535);  // logical screen
+    putLittleEndian16(bytes, 8, 65535);
+    return bytes;
+}
+
+std::vector<std::uint8_t> oversizedCodeStream()
+{
+    std::vector<std::uint8_t> bytes = fixture("library/j2k_rgb.j2k");
+    putBigEndian32(bytes, 8, 60000);  // SIZ: image size, then tile size
+    putBigEndian32(bytes, 12, 60000);
+    putBigEndian32(bytes, 24, 60000);
+    putBigEndian32(bytes, 28, 60000);
+    return bytes;
+}
+
+TEST(Robustness, OversizedPicturesAreRefusedQuickly)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        imaging::ReadFunction read;
+    };
+    const Case cases[] = {
+        {"PNG", oversizedPng(), imaging::readPng},
+        {"JPEG", oversizedJpeg(), imaging::readJpeg},
+        {"GIF", oversizedGif(), imaging::readGif},
+        {"TIFF", fixture("library/oversized.tif"), imaging::readTiff},
+        {"JPEG 2000", oversizedCodeStream(), imaging::readJpeg2000CodeStream},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.bytes.empty()) << c.what;
+        QImage picture;
+        EXPECT_EQ(c.read(c.bytes, picture), imaging::DecodeStatus::TooLarge) << c.what;
+        EXPECT_TRUE(picture.isNull());
+    }
+}
+
+} // namespace

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "toolkit/CommandMap.h"
+#include "toolkit/CommandRouter.h"
+
+#include <QMainWindow>
+#include <cstdint>
+#include <map>
+
+class CXTMenuBar;
+class CXTStatusBar;
+namespace platform { class SettingsStore; }
+
+// A main window whose menu items and toolbar buttons are numbered commands.
+// A command goes to the client pane's map, then the frame's own, then this
+// toolkit's (show or hide a control bar), then the application's (Exit).
+class CXTFrameWnd : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr std::uint16_t ID_APP_EXIT = 57665;
+    static constexpr std::uint16_t FirstBarId = 59392;
+    static constexpr std::uint16_t LastBarId = 59647;
+
+    explicit CXTFrameWnd(QWidget* parent = nullptr);
+
+    CommandRouter& router() { return m_router; }
+    // Runs a command as a menu item or button would.
+    bool SendCommand(std::uint16_t id) { return m_router.execute(id); }
+    // Recomputes every command's state; call after any change of state.
+    void UpdateCommandStates() { m_router.updateAll(); }
+
+    // Records each control bar's identity and visibility under keys named
+    // "<name>-Summary" and "<name>-Bar<n>"; nothing reads them back.
+    void SaveBarState(const QString& name, platform::SettingsStore& settings) const;
+
+protected:
+    // The client pane's map is asked first; null when there is none.
+    void setPaneCommandMap(const CommandMap* paneMap);
+    CommandMap& frameCommandMap() { return m_frameMap; }
+
+    // Makes a bar answer to the show-or-hide command of its id.
+    void registerControlBar(std::uint16_t id, QWidget* bar);
+    void setMenuBar(CXTMenuBar* menuBar);
+    void setStatusBar(CXTStatusBar* statusBar);
+
+    bool event(QEvent* event) override;
+
+private:
+    void rebuildChain();
+    void showStatusTip(const QString& tip);
+
+    CommandRouter m_router;
+    const CommandMap* m_paneMap = nullptr;
+    CommandMap m_frameMap;
+    CommandMap m_barMap;
+    CommandMap m_appMap;
+    std::map<std::uint16_t, QWidget*> m_bars;
+    CXTStatusBar* m_statusBar = nullptr;
+    bool m_menuOpen = false;
+};

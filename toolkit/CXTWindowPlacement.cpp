@@ -1,0 +1,96 @@
+#include "toolkit/CXTWindowPlacement.h"
+
+#include "platform/SettingsStore.h"
+
+#include <QWidget>
+#include <QtEndian>
+
+namespace {
+
+const QString kSection = QStringLiteral("Settings");
+const QString kValue = QStringLiteral("Window Position");
+
+void put(QByteArray& bytes, int offset, std::uint32_t value)
+{
+    qToLittleEndian(value, bytes.data() + offset);
+}
+
+std::uint32_t get(const QByteArray& bytes, int offset)
+{
+    return qFromLittleEndian<std::uint32_t>(bytes.constData() + offset);
+}
+
+std::int32_t getSigned(const QByteArray& bytes, int offset)
+{
+    return static_cast<std::int32_t>(get(bytes, offset));
+}
+
+} // namespace
+
+CXTWindowPlacement::CXTWindowPlacement() = default;
+
+QByteArray CXTWindowPlacement::toBytes() const
+{
+    QByteArray bytes(RecordSize, '\0');
+    put(bytes, 0, leadingWord);
+    put(bytes, 4, length);
+    put(bytes, 8, flags);
+    put(bytes, 12, showCommand);
+    put(bytes, 16, static_cast<std::uint32_t>(minPosition[0]));
+    put(bytes, 20, static_cast<std::uint32_t>(minPosition[1]));
+    put(bytes, 24, static_cast<std::uint32_t>(maxPosition[0]));
+    put(bytes, 28, static_cast<std::uint32_t>(maxPosition[1]));
+    put(bytes, 32, static_cast<std::uint32_t>(normalRect.left()));
+    put(bytes, 36, static_cast<std::uint32_t>(normalRect.top()));
+    put(bytes, 40, static_cast<std::uint32_t>(normalRect.left() + normalRect.width()));
+    put(bytes, 44, static_cast<std::uint32_t>(normalRect.top() + normalRect.height()));
+    return bytes;
+}
+
+bool CXTWindowPlacement::fromBytes(const QByteArray& bytes, CXTWindowPlacement& placement)
+{
+    if (bytes.size() != RecordSize)
+        return false;
+    const std::int32_t left = getSigned(bytes, 32);
+    const std::int32_t top = getSigned(bytes, 36);
+    const std::int32_t right = getSigned(bytes, 40);
+    const std::int32_t bottom = getSigned(bytes, 44);
+    // A rectangle that is empty or inverted cannot be a window's place.
+    if (right <= left || bottom <= top)
+        return false;
+    placement.leadingWord = get(bytes, 0);
+    placement.length = get(bytes, 4);
+    placement.flags = get(bytes, 8);
+    placement.showCommand = get(bytes, 12);
+    placement.minPosition[0] = getSigned(bytes, 16);
+    placement.minPosition[1] = getSigned(bytes, 20);
+    placement.maxPosition[0] = getSigned(bytes, 24);
+    placement.maxPosition[1] = getSigned(bytes, 28);
+    placement.normalRect = QRect(QPoint(left, top), QSize(right - left, bottom - top));
+    return true;
+}
+
+bool CXTWindowPlacement::LoadWindowPos(const platform::SettingsStore& settings)
+{
+    const auto bytes = settings.readBinary(kSection, kValue);
+    return bytes && fromBytes(*bytes, *this);
+}
+
+bool CXTWindowPlacement::SaveWindowPos(platform::SettingsStore& settings) const
+{
+    return settings.writeBinary(kSection, kValue, toBytes());
+}
+
+void CXTWindowPlacement::readFrom(const QWidget& window)
+{
+    length = RecordSize;
+    showCommand = window.isMaximized() && !window.isMinimized() ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+    normalRect = window.normalGeometry();
+    if (!normalRect.isValid())
+        normalRect = window.geometry();
+}
+
+void CXTWindowPlacement::applyTo(QWidget& window) const
+{
+    window.setGeometry(normalRect);
+}

@@ -1,0 +1,32 @@
+#include "viewing/CPathParts.h"
+
+#include <QFile>
+#include <climits>
+
+namespace {
+
+// The longest prefix of whole characters whose encoded form fits the
+// platform's path limit, terminating zero included.
+QString withinPathLimit(const QString& path)
+{
+    constexpr qsizetype limit = PATH_MAX - 1;
+    if (QFile::encodeName(path).size() <= limit)
+        return path;
+    qsizetype keep = path.size();
+    while (keep > 0 && QFile::encodeName(path.left(keep)).size() > limit)
+        keep = path[keep - 1].isLowSurrogate() ? keep - 2 : keep - 1;
+    return path.left(keep);
+}
+
+} // namespace
+
+CPathParts::CPathParts(const QString& input)
+    : path(withinPathLimit(input))
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    folder = path.left(slash + 1);
+    const QString fileName = path.mid(slash + 1);
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    name = dot < 0 ? fileName : fileName.left(dot);
+    extension = dot < 0 ? QString() : fileName.mid(dot);
+}

@@ -1,0 +1,138 @@
+#include "viewing/CPicturePane.h"
+
+#include "frame/CommandIds.h"
+#include "platform/SettingsStore.h"
+
+#include <QFile>
+#include <QResizeEvent>
+#include <climits>
+
+namespace {
+
+struct ZoomCommand {
+    std::uint16_t id;
+    int percent;
+};
+
+constexpr ZoomCommand kZoomCommands[] = {
+    {cmd::Zoom10, 10},   {cmd::Zoom12, 12},   {cmd::Zoom16, 16},   {cmd::Zoom25, 25},   {cmd::Zoom33, 33},
+    {cmd::Zoom50, 50},   {cmd::Zoom66, 66},   {cmd::Zoom100, 100}, {cmd::Zoom200, 200}, {cmd::Zoom300, 300},
+    {cmd::Zoom400, 400}, {cmd::Zoom500, 500}, {cmd::Zoom600, 600}, {cmd::Zoom700, 700}, {cmd::Zoom800, 800},
+    {cmd::Zoom1000, 1000}, {cmd::ActualPixels, 100},
+};
+
+} // namespace
+
+CPicturePane::CPicturePane(platform::SettingsStore& settings, QWidget* parent)
+    : QWidget(parent)
+    , m_settings(settings)
+    , m_chooser(std::make_unique<DialogPictureFileChooser>())
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
+    m_holder.Create(this, HolderId);
+    m_commands.onUpdate(cmd::FileClose, [this](CCmdUI& ui) { ui.Enable(!currentPath.isEmpty()); });
+    mapZoomCommands();
+}
+
+CPicturePane::~CPicturePane() = default;
+
+void CPicturePane::setFileChooser(std::unique_ptr<PictureFileChooser> chooser)
+{
+    m_chooser = std::move(chooser);
+}
+
+void CPicturePane::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The holder's edge shows at the top and bottom only: its left and right
+    // edges lie just outside the pane.
+    if (m_holder.IsCreated())
+        m_holder.setGeometry(-1, 0, width() + 2, height());
+}
+
+bool CPicturePane::viewReady() const
+{
+    return m_holder.IsCreated() && m_holder.view().IsCreated();
+}
+
+QString CPicturePane::defaultImageFolder() const
+{
+    const QString folder = m_settings.readString(QStringLiteral("Options"), QStringLiteral("DefaultImageFolder"))
+                               .value_or(QString());
+    // A value no path can hold is ignored rather than cut.
+    return QFile::encodeName(folder).size() >= PATH_MAX ? QString() : folder;
+}
+
+void CPicturePane::loadPicture(const QString& path)
+{
+    // Redraw what the closed dialog uncovered before the possibly slow decode.
+    if (QWidget* frame = window())
+        frame->repaint();
+    ClosePicture();
+    m_holder.LoadPictureFile(path);
+}
+
+bool CPicturePane::OpenPicture(const std::optional<QString>& path)
+{
+    if (path) {
+        loadPicture(*path);
+        if (viewReady() && view().IsFitToWindow())
+            view().FitToWindow();
+        currentPath = *path;
+        return true;
+    }
+
+    const std::optional<QString> chosen = m_chooser->chooseFile(this, defaultImageFolder());
+    if (!chosen)
+        return false;
+    loadPicture(*chosen);
+    if (firstOpen) {
+        if (viewReady() && view().HasPicture()) {
+            view().SetZoom(100);
+            view().SetFitToWindowFlag(false);
+        }
+        firstOpen = false;
+    } else if (viewReady() && view().IsFitToWindow()) {
+        view().FitToWindow();
+    }
+    currentPath = *chosen;
+    return true;
+}
+
+void CPicturePane::ClosePicture()
+{
+    folderList.clear();
+    currentPosition = 0;
+    m_holder.UnloadPicture();
+    currentPath.clear();
+}
+
+void CPicturePane::mapZoomCommands()
+{
+    for (const ZoomCommand& zoom : kZoomCommands) {
+        m_commands.onCommand(zoom.id, [this, percent = zoom.percent] {
+            if (!viewReady() || !view().HasPicture())
+                return;
+            view().SetZoom(percent);
+            view().SetFitToWindowFlag(false);
+        });
+        m_commands.onUpdate(zoom.id, [this, percent = zoom.percent](CCmdUI& ui) {
+            const bool active = viewReady() && view().HasPicture();
+            ui.Enable(active);
+            ui.SetCheck(active && view().GetZoom() == percent);
+        });
+    }
+    m_commands.onCommand(cmd::FitToWindow, [this] {
+        if (!viewReady() || !view().HasPicture())
+            return;
+        view().SetFitToWindowFlag(true);
+        view().FitToWindow();
+    });
+    m_commands.onUpdate(cmd::FitToWindow, [this](CCmdUI& ui) {
+        const bool active = viewReady() && view().HasPicture();
+        ui.Enable(active);
+        ui.SetCheck(active && view().IsFitToWindow());
+    });
+}

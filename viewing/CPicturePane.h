@@ -1,0 +1,55 @@
+#pragma once
+
+#include "toolkit/CommandMap.h"
+#include "viewing/CPictureHolder.h"
+#include "viewing/OpenPictureDialog.h"
+
+#include <QStringList>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+namespace platform { class SettingsStore; }
+
+// The main frame's client pane: the folder list, the position in it and the
+// path of the shown file, and the holder that owns the picture. Its command
+// table holds the zoom commands and the state of Close.
+class CPicturePane : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int HolderId = 100;
+
+    CPicturePane(platform::SettingsStore& settings, QWidget* parent = nullptr);
+    ~CPicturePane() override;
+
+    const CommandMap& commandMap() const { return m_commands; }
+
+    // Opens path, or asks for a file with the Open dialog when there is none.
+    // True when a file was opened (also when it did not decode), false when
+    // the user cancelled the dialog.
+    bool OpenPicture(const std::optional<QString>& path = std::nullopt);
+    void ClosePicture();
+
+    CPictureHolder& holder() { return m_holder; }
+    CPictureView& view() { return m_holder.view(); }
+    void setFileChooser(std::unique_ptr<PictureFileChooser> chooser);
+
+    QStringList folderList;
+    int currentPosition = 0;
+    bool firstOpen = true;
+    QString currentPath;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    bool viewReady() const;
+    QString defaultImageFolder() const;
+    void loadPicture(const QString& path);
+    void mapZoomCommands();
+
+    platform::SettingsStore& m_settings;
+    CPictureHolder m_holder;
+    std::unique_ptr<PictureFileChooser> m_chooser;
+    CommandMap m_commands;
+};
