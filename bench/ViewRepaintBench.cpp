@@ -16,16 +16,28 @@ namespace {
 const QSize ViewSize(1920, 1080);
 const QSize PictureSize(6000, 4000);
 
-// The picture view, counting the window pixels each paint covers.
+long long Area(const QRegion& region)
+{
+    long long area = 0;
+    for (const QRect& part : region)
+        area += static_cast<long long>(part.width()) * part.height();
+    return area;
+}
+
+// The picture view, counting the pixels each paint covers: those of the
+// client area, and those under the scroll bars, which Qt repaints when a
+// bar moves its thumb.
 class CountingView : public CPictureView {
 public:
-    long long paintedPixels = 0;
+    long long clientPixels = 0;
+    long long underBarPixels = 0;
 
 protected:
     void paintEvent(QPaintEvent* e) override
     {
-        for (const QRect& part : e->region())
-            paintedPixels += static_cast<long long>(part.width()) * part.height();
+        const QRegion client = e->region() & ClientRectLogical();
+        clientPixels += Area(client);
+        underBarPixels += Area(e->region() - client);
         CPictureView::paintEvent(e);
     }
 };
@@ -102,6 +114,25 @@ void BM_FullRepaint(benchmark::State& state)
 }
 BENCHMARK(BM_FullRepaint)->Arg(10)->Arg(33)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
+// The imaging kit's own share: the same zooms drawn straight into an
+// image of the window's size, and the solid fill of that image.
+void BM_KitDrawOnly(benchmark::State& state)
+{
+    Scene& scene = TheScene();
+    const int zoom = static_cast<int>(state.range(0));
+    QImage target(ViewSize, QImage::Format_RGB32);
+    const long width = static_cast<long>(PictureSize.width()) * zoom / 100;
+    const long height = static_cast<long>(PictureSize.height()) * zoom / 100;
+    for (auto _ : state) {
+        QPainter dc(&target);
+        if (zoom == 0)
+            dc.fillRect(target.rect(), QColor(240, 240, 240));
+        else
+            scene.image.Draw(dc, 0, 0, width, height, target.rect());
+    }
+}
+BENCHMARK(BM_KitDrawOnly)->Arg(0)->Arg(10)->Arg(33)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
 // Window pixels one line scroll repaints, against the uncovered strip.
 void BM_OneLineScroll(benchmark::State& state)
 {
@@ -109,20 +140,21 @@ void BM_OneLineScroll(benchmark::State& state)
     CountingView& view = scene.view;
     view.SetZoom(static_cast<int>(state.range(0)));
     QCoreApplication::processEvents();
-    long long painted = 0;
+    view.clientPixels = 0;
+    view.underBarPixels = 0;
     long long scrolls = 0;
     bool down = true;
     for (auto _ : state) {
-        view.paintedPixels = 0;
         if (view.ScrollByCode(VerticalScrollCode(down ? LineDown : LineUp), 0, true))
             ++scrolls;
         else
             down = !down;
-        painted += view.paintedPixels;
     }
     const QSize client = view.GetClientSize();
-    state.counters["painted_per_scroll"] = scrolls ? static_cast<double>(painted) / scrolls : 0;
-    state.counters["strip"] = client.width() * view.GetLineStep().height();
+    const double perScroll = scrolls ? 1.0 / static_cast<double>(scrolls) : 0;
+    state.counters["client_px_per_scroll"] = static_cast<double>(view.clientPixels) * perScroll;
+    state.counters["under_bar_px_per_scroll"] = static_cast<double>(view.underBarPixels) * perScroll;
+    state.counters["strip_px"] = client.width() * view.GetLineStep().height();
 }
 BENCHMARK(BM_OneLineScroll)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);
 
