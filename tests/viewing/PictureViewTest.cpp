@@ -158,6 +158,31 @@ TEST_F(PictureView, ScrolledPictureShowsTheRightPixels)
     EXPECT_EQ(wrong, 0);
 }
 
+TEST(PictureViewInsideAWindow, FillsItsWholeClientWhereverItSits)
+{
+    // Inside a frame the view sits below the menu and tool bars; its
+    // painting must not be limited by where it sits.
+    QImage pattern(800, 600, QImage::Format_RGB32);
+    for (int y = 0; y < pattern.height(); ++y)
+        for (int x = 0; x < pattern.width(); ++x)
+            pattern.setPixel(x, y, qRgb(x % 251, y % 241, (x + y) % 256));
+    PictureFiles files;
+    CxImage picture;
+    picture.Load(files.Write("pattern.png", pattern), 0);
+    CPictureView view;
+    Host host{{400, 360}};
+    const QRect place(30, 70, 300, 250);
+    host.Show(view, place);
+    ASSERT_TRUE(view.SetPicture(&picture));
+    const QImage shot = host.Grab();
+    const QSize client = view.GetClientSize();
+    int wrong = 0;
+    for (int y = 0; y < client.height(); ++y)
+        for (int x = 0; x < client.width(); ++x)
+            wrong += shot.pixel(place.x() + x, place.y() + y) != pattern.pixel(x, y);
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(PictureView, BackgroundKeepsTheColourOfCreation)
 {
     const QPalette original = QApplication::palette();

@@ -68,12 +68,13 @@ public:
             m_child->setParent(nullptr);
     }
 
+    // Covers the whole window, or the given part of it.
     template <typename Child>
-    void Show(Child& child)
+    void Show(Child& child, QRect place = QRect())
     {
         m_child = &child;
         child.Create(&window, 100);
-        child.setGeometry(QRect(QPoint(0, 0), window.size()));
+        child.setGeometry(place.isNull() ? QRect(QPoint(0, 0), window.size()) : place);
         window.show();
         (void)QTest::qWaitForWindowExposed(&window);
         Flush();
@@ -86,15 +87,16 @@ public:
         Flush();
     }
 
-    // The window's pixels in device pixels after all pending painting, read
-    // from its backing store: the pixels really there, scrolled ones
-    // included, where a fresh rendering would hide what scrolling left.
+    // The window's pixels in device pixels after all pending painting: the
+    // pixels really there, scrolled ones included, where a fresh rendering
+    // would hide what scrolling left. Offscreen they live in the backing
+    // store; on X the server holds them (it scrolls them itself).
     QImage Grab()
     {
         Flush();
         QBackingStore* store = window.backingStore();
         QPaintDevice* device = store ? store->paintDevice() : nullptr;
-        if (device && device->devType() == QInternal::Image) {
+        if (QGuiApplication::platformName() == "offscreen" && device && device->devType() == QInternal::Image) {
             const auto* image = static_cast<QImage*>(device);
             const QSize size = window.size() * window.devicePixelRatio();
             return image->copy(QRect(QPoint(0, 0), size)).convertToFormat(QImage::Format_RGB32);
