@@ -125,6 +125,30 @@ TEST_F(ZoomMenuOnView, KeyboardRequestsOpenAtTheScreensTopLeft)
     }
 }
 
+TEST_F(ZoomMenuOnView, AWindowInsideTheViewKeepsItsOwnMenuRequests)
+{
+    QWidget inside(&view);
+    inside.setGeometry(10, 10, 80, 40);
+    inside.setFocusPolicy(Qt::StrongFocus);
+    inside.show();
+    inside.setFocus();
+    const struct {
+        const char* name;
+        std::function<void()> request;
+    } cases[] = {
+        {"Shift+F10", [&] { QTest::keyClick(&inside, Qt::Key_F10, Qt::ShiftModifier); }},
+        {"right click", [&] {
+             QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), inside.mapToGlobal(QPoint(20, 20)));
+             QApplication::sendEvent(&inside, &event);
+         }},
+    };
+    for (const auto& c : cases) {
+        shownAt = {-99, -99};
+        ChooseFromMenu(c.request, QString());
+        EXPECT_EQ(shownAt, QPoint(-99, -99)) << c.name << ": no zoom menu";
+    }
+}
+
 TEST_F(ZoomMenuOnView, AMouseRequestOpensAtThePointer)
 {
     const QPoint at = view.mapToGlobal(QPoint(300, 200));
