@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The picture view in the real viewer: a large picture scrolls with the
+# arrow keys and the wheel, a small one sits centred in its one-pixel ring.
+# Usage (inside xvfb-session.sh): scroll.sh LUMORA_BINARY
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib.sh"
+lumora=$1
+work=$(mktemp -d)
+export XDG_CONFIG_HOME=$work/config
+trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+shots=${LUMORA_E2E_SHOTS:-$work/shots}
+mkdir -p "$shots" "$work/pics"
+title="Corvane Lumora 2003"
+
+# A large picture with a red 200 x 200 corner, a small all-red one.
+convert -size 2400x1800 xc:'#2040e0' -fill '#d01010' -draw "rectangle 0,0 199,199" "$work/pics/big.png"
+convert -size 160x90 xc:'#d01010' "$work/pics/small.png"
+
+"$lumora" >/dev/null 2>&1 &
+pid=$!
+win=$(wait_for_window "$title") || fail "no frame"
+xdotool windowsize --sync "$win" 900 700 windowactivate --sync "$win"
+sleep 0.3
+
+open_picture() {
+  xdotool key --window "$win" alt+f
+  sleep 0.3
+  xdotool key o
+  wait_for_window "Open" >/dev/null || true
+  sleep 0.5
+  xdotool type --delay 5 "$1"
+  xdotool key Return
+  sleep 0.8
+}
+
+# red_box SHOT: "W H X Y" of the red area inside the frame, or "0 0 0 0".
+red_box() {
+  read -r x y w h < <(frame_geometry "$win")
+  local box
+  box=$(convert "$1" -crop "${w}x${h}+${x}+${y}" +repage -fill black +opaque '#d01010' -format '%@' info:)
+  echo "${box//[x+]/ }"
+}
+
+open_picture "$work/pics/big.png"
+read -r x y w h < <(frame_geometry "$win")
+screenshot "$shots/1-big.png"
+read -r rw rh _ _ < <(red_box "$shots/1-big.png")
+[ "$rw" -eq 200 ] && [ "$rh" -eq 200 ] || fail "the red corner is ${rw}x${rh}, expected 200x200"
+
+# A click gives the view the focus; 5 x Down and 3 x Right move 80 and 48.
+xdotool mousemove --sync $((x + w / 2)) $((y + h / 2)) click 1
+sleep 0.2
+for _ in 1 2 3 4 5; do xdotool key Down; done
+for _ in 1 2 3; do xdotool key Right; done
+sleep 0.4
+screenshot "$shots/2-keys.png"
+read -r rw rh _ _ < <(red_box "$shots/2-keys.png")
+[ "$rw" -eq 152 ] && [ "$rh" -eq 120 ] || fail "after the keys the red corner is ${rw}x${rh}, expected 152x120"
+
+# Two notches toward the user: 2 x 48 more.
+xdotool click 5 click 5
+sleep 0.4
+screenshot "$shots/3-wheel.png"
+read -r rw rh _ _ < <(red_box "$shots/3-wheel.png")
+[ "$rw" -eq 152 ] && [ "$rh" -eq 24 ] || fail "after the wheel the red corner is ${rw}x${rh}, expected 152x24"
+
+# Ctrl+Home and Home: back to the corner.
+xdotool key ctrl+Home Home
+sleep 0.4
+screenshot "$shots/4-home.png"
+read -r rw rh _ _ < <(red_box "$shots/4-home.png")
+[ "$rw" -eq 200 ] && [ "$rh" -eq 200 ] || fail "after Ctrl+Home, Home the red corner is ${rw}x${rh}"
+
+open_picture "$work/pics/small.png"
+screenshot "$shots/5-small.png"
+read -r rw rh rx ry < <(red_box "$shots/5-small.png")
+[ "$rw" -eq 160 ] && [ "$rh" -eq 90 ] || fail "the small picture shows ${rw}x${rh}"
+centre=$((rx + rw / 2))
+[ $((centre - w / 2)) -le 2 ] && [ $((w / 2 - centre)) -le 2 ] || fail "not centred: middle at $centre of $w"
+# The ring: black just outside each side, the background one further out.
+ring=$(convert "$shots/5-small.png" -crop "${w}x${h}+${x}+${y}" +repage -format \
+  "%[hex:p{$((rx - 1)),$((ry + 40))}] %[hex:p{$((rx + rw)),$((ry + 40))}] %[hex:p{$((rx + 80)),$((ry - 1))}] %[hex:p{$((rx + 80)),$((ry + rh))}] %[hex:p{$((rx - 2)),$((ry + 40))}]" info:)
+read -r left right top bottom outside <<<"$ring"
+for side in "$left" "$right" "$top" "$bottom"; do
+  [ "${side:0:6}" = 000000 ] || fail "ring pixels: $ring"
+done
+[ "${outside:0:6}" != 000000 ] || fail "the ring is wider than one pixel: $ring"
+
+xdotool key --window "$win" alt+F4
+wait_gone "$pid" || fail "viewer did not end"
+echo "scroll: ok"
