@@ -1,7 +1,9 @@
 #include "app/CPictalApp.h"
 
+#include "display/ColourDepthGate.h"
 #include "frame/CPictalFrame.h"
 #include "frame/ResourceStrings.h"
+#include "platform/DisplayModes.h"
 #include "platform/SettingsStore.h"
 
 namespace {
@@ -25,6 +27,8 @@ void CPictalApp::SetRegistryKey(const QString& key)
 bool CPictalApp::InitInstance()
 {
     SetRegistryKey(kRegistryKey);
+    if (!RunColourDepthGate(*platform::systemDisplayModes()))
+        return false;
 
     auto* frame = new CPictalFrame(*m_settings);
     m_mainWindow = frame;

@@ -1,5 +1,6 @@
 #include "app/CPictalApp.h"
 #include "frame/ResourceStrings.h"
+#include "resources/ApplicationIcon.h"
 
 #include <QApplication>
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(resource_strings::applicationName());
     QApplication::setOrganizationName(QStringLiteral("Corvane"));
     QApplication::setDesktopFileName(QStringLiteral("lumora"));
+    QApplication::setWindowIcon(ApplicationIcon());
     if (!theApp.InitInstance())
         return 0;
     return QApplication::exec();

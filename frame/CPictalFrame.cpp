@@ -144,14 +144,14 @@ void CPictalFrame::ScanFolder(const QString& folder, const QString& fileName)
         return;
     // Letter case tells files apart here: an exact match wins over a match
     // that ignores case.
+    m_pane->folderList.reserve(entries->size());
     int caseInsensitiveMatch = -1;
     int exactMatch = -1;
     for (const QString& entry : *entries) {
-        const QString fullPath = folder + entry;
-        if (!isPictureExtension(CPathParts(fullPath).extension))
+        if (!isPictureExtension(extensionOf(entry)))
             continue;
         const int index = static_cast<int>(m_pane->folderList.size());
-        m_pane->folderList.append(fullPath);
+        m_pane->folderList.append(folder + entry);
         if (entry == fileName)
             exactMatch = index;
         else if (entry.compare(fileName, Qt::CaseInsensitive) == 0)

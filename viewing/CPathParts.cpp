@@ -10,7 +10,8 @@ namespace {
 QString withinPathLimit(const QString& path)
 {
     constexpr qsizetype limit = PATH_MAX - 1;
-    if (QFile::encodeName(path).size() <= limit)
+    // No UTF-16 unit encodes to more than three bytes, so short paths need no encoding.
+    if (path.size() * 3 <= limit || QFile::encodeName(path).size() <= limit)
         return path;
     qsizetype keep = path.size();
     while (keep > 0 && QFile::encodeName(path.left(keep)).size() > limit)

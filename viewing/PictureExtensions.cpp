@@ -1,14 +1,32 @@
 #include "viewing/PictureExtensions.h"
 
-#include <QStringList>
+#include <array>
 
-bool isPictureExtension(const QString& extension)
+bool isPictureExtension(QStringView extension)
 {
-    static const QStringList extensions = {
-        QStringLiteral(".bmp"), QStringLiteral(".gif"), QStringLiteral(".jpg"), QStringLiteral(".jp2"),
-        QStringLiteral(".jpc"), QStringLiteral(".j2k"), QStringLiteral(".pbm"), QStringLiteral(".pcx"),
-        QStringLiteral(".pgm"), QStringLiteral(".pgx"), QStringLiteral(".png"), QStringLiteral(".pnm"),
-        QStringLiteral(".ppm"), QStringLiteral(".ras"), QStringLiteral(".tga"), QStringLiteral(".tif"),
+    // Checked for every entry of a folder on every step, so it avoids
+    // allocating: a dot and three letters, compared in lower case.
+    static constexpr std::array<const char*, 16> extensions = {
+        "bmp", "gif", "jpg", "jp2", "jpc", "j2k", "pbm", "pcx", "pgm", "pgx", "png", "pnm", "ppm", "ras", "tga", "tif",
     };
-    return extensions.contains(extension, Qt::CaseInsensitive);
+    if (extension.size() != 4 || extension[0] != u'.')
+        return false;
+    char lower[3];
+    for (int i = 0; i < 3; ++i) {
+        const char16_t c = extension[i + 1].unicode();
+        if (c >= 0x80)
+            return false;
+        lower[i] = static_cast<char>(c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c);
+    }
+    for (const char* candidate : extensions) {
+        if (lower[0] == candidate[0] && lower[1] == candidate[1] && lower[2] == candidate[2])
+            return true;
+    }
+    return false;
+}
+
+QStringView extensionOf(QStringView fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    return dot < 0 ? QStringView() : fileName.mid(dot);
 }

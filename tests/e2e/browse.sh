@@ -84,7 +84,7 @@ xdotool key --window "$win" alt+v
 sleep 0.3
 xdotool key z
 sleep 0.3
-xdotool key End Return
+xdotool key Up Return   # from the first item, Up wraps to "1000%"
 sleep 0.5
 screenshot "$shots/5-zoomed.png"
 big=$(colour_share "$shots/5-zoomed.png" '#1010d0')

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class PropertySheet;
+class QWidget;
+
+// The About sheet with its pages, General first, ready to run.
+std::unique_ptr<PropertySheet> BuildAboutSheet(QWidget* owner, const QString& homePageAddress);
+
+// The About command: builds the sheet owned by `owner`, runs it modally and
+// throws it away. OK and Cancel alike leave nothing behind.
+void RunAboutSheet(QWidget* owner, const QString& homePageAddress);

@@ -1,0 +1,113 @@
+#include "about/CAboutGeneralPage.h"
+
+#include "about/CVersionBlock.h"
+#include "about/VersionText.h"
+#include "platform/ProgramPath.h"
+#include "resources/ApplicationIcon.h"
+#include "toolkit/CXTHyperLink.h"
+#include "toolkit/DialogUnits.h"
+
+#include <QLabel>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kProductText = 1031;
+constexpr int kLegalWarning = 1002;
+constexpr int kHomePageLink = 1010;
+constexpr int kIcon = 1043;
+// The icon control shows the icon at the classic large-icon size.
+constexpr int kIconSize = 32;
+
+const QString& legalWarning()
+{
+    static const QString text = QStringLiteral(
+        "Warning: this program is protected by copyright law and international treaties. "
+        "You may use it and pass on unchanged copies of it free of charge. Selling it, "
+        "changing it, or copying or distributing it or any part of it in any other way "
+        "without the written permission of Corvane Software is not allowed and may lead "
+        "to civil and criminal penalties.");
+    return text;
+}
+
+QString controlName(int id) { return QString::number(id); }
+
+QLabel* addStatic(QWidget* page, const DialogUnits& units, int id, const QString& text, QRect box)
+{
+    auto* label = new QLabel(text, page);
+    if (id > 0)
+        label->setObjectName(controlName(id));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setWordWrap(true);
+    units.place(label, box.x(), box.y(), box.width(), box.height());
+    return label;
+}
+
+// Template 101, in dialog units.
+void buildTemplate(QWidget* page)
+{
+    const DialogUnits units(page->font());
+    addStatic(page, units, kProductText,
+              QStringLiteral("Corvane Lumora 2003\nVersion @VERSION@\nFor Windows\u00AE 95/98/ME/NT4/2000/XP/2003"),
+              {38, 7, 216, 27});
+    addStatic(page, units, 0, QStringLiteral("Copyright \u00A9 2003 Corvane Software. All rights reserved."),
+              {38, 37, 216, 29});
+    // The template's copy of the notice is cut at 256 characters; the page
+    // puts in the whole one when it starts.
+    addStatic(page, units, kLegalWarning, legalWarning().left(256), {38, 68, 216, 56});
+
+    auto* link = new CXTHyperLink(QStringLiteral("Visit Corvane Software's home page"), page);
+    link->setObjectName(controlName(kHomePageLink));
+    units.place(link, 38, 183, 120, 8);
+    // The template's width was measured for another font; never cut the text.
+    link->resize(std::max(link->width(), link->sizeHint().width()), link->height());
+
+    auto* icon = new QLabel(page);
+    icon->setObjectName(controlName(kIcon));
+    icon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    units.place(icon, 7, 7, 20, 20);
+}
+
+} // namespace
+
+GeneralPageSources GeneralPageSources::Program()
+{
+    return {ProgramFilePath, ApplicationIcon};
+}
+
+CAboutGeneralPage::CAboutGeneralPage(const QString& homePageAddress, GeneralPageSources sources)
+    : PropertyPage(QStringLiteral("General"), 261, 198)
+    , m_homePageAddress(homePageAddress)
+    , m_sources(std::move(sources))
+{
+    buildTemplate(this);
+    DoDataExchange();
+}
+
+void CAboutGeneralPage::DoDataExchange()
+{
+    m_homePageLink = findChild<CXTHyperLink*>(controlName(kHomePageLink));
+    m_icon = findChild<QLabel*>(controlName(kIcon));
+}
+
+bool CAboutGeneralPage::OnInitDialog()
+{
+    PropertyPage::OnInitDialog();
+    findChild<QLabel*>(controlName(kLegalWarning))->setText(legalWarning());
+
+    const QString programFile = m_sources.programFilePath();
+    auto* productText = findChild<QLabel*>(controlName(kProductText));
+    CVersionBlock version;
+    if (version.Load(programFile)) {
+        productText->setText(InsertVersion(productText->text(), DottedVersion(version.ProductVersionText())));
+        version.Reset();
+    }
+
+    const QIcon icon = m_sources.applicationIcon();
+    if (!icon.isNull())
+        m_icon->setPixmap(icon.pixmap(QSize(kIconSize, kIconSize), devicePixelRatioF()));
+
+    m_homePageLink->SetURL(m_homePageAddress);
+    return true;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+// The processor identification instruction behind an interface, so the
+// identification logic can be fed recorded register values.
+namespace platform {
+
+struct CpuidRegisters {
+    std::uint32_t eax = 0;
+    std::uint32_t ebx = 0;
+    std::uint32_t ecx = 0;
+    std::uint32_t edx = 0;
+
+    friend bool operator==(const CpuidRegisters&, const CpuidRegisters&) = default;
+};
+
+class CpuidProbe {
+public:
+    virtual ~CpuidProbe() = default;
+    // Executes the instruction for one leaf. False when it cannot run (no
+    // such instruction, or it faulted); registers is then left untouched.
+    virtual bool execute(std::uint32_t leaf, CpuidRegisters& registers) = 0;
+};
+
+// Executes the real instruction on x86 and x86-64; elsewhere every probe fails.
+std::unique_ptr<CpuidProbe> systemCpuidProbe();
+
+} // namespace platform

@@ -1,0 +1,35 @@
+#include "platform/DisplayModes.h"
+
+#include "platform/QtScreenDisplayModes.h"
+#include "platform/RandrDisplayModes.h"
+
+#include <QGuiApplication>
+#include <qguiapplication_platform.h>
+
+#include <X11/Xlib.h>
+
+namespace platform {
+
+namespace {
+
+// The display Qt itself talks to, so both connections see the same server
+// even when Qt was started with -display. Null means $DISPLAY.
+const char* qtX11DisplayName()
+{
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    Display* display = x11 ? x11->display() : nullptr;
+    return display ? DisplayString(display) : nullptr;
+}
+
+} // namespace
+
+std::unique_ptr<DisplayModes> systemDisplayModes()
+{
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        if (std::unique_ptr<RandrDisplayModes> randr = RandrDisplayModes::open(qtX11DisplayName()))
+            return randr;
+    }
+    return std::make_unique<QtScreenDisplayModes>();
+}
+
+} // namespace platform

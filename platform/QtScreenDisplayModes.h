@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/DisplayModes.h"
+
+namespace platform {
+
+// Where the session offers no mode switching (Wayland, offscreen): the
+// primary Qt screen is the one and only mode, and only it can be "applied".
+class QtScreenDisplayModes final : public DisplayModes {
+public:
+    bool currentMode(DisplayMode& mode) override;
+    bool mode(std::uint32_t index, DisplayMode& mode) override;
+    int apply(const DisplayMode& mode) override;
+};
+
+} // namespace platform

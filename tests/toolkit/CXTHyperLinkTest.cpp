@@ -1,0 +1,114 @@
+#include "toolkit/CXTHyperLink.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Stands in for the desktop's handler of web addresses while a test runs.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    UrlRecorder()
+    {
+        for (const char* scheme : {"https", "http"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+    }
+    ~UrlRecorder() override
+    {
+        for (const char* scheme : {"https", "http"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
+void sendMouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button, QPoint at)
+{
+    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
+    QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+void click(QWidget* widget, Qt::MouseButton button, QPoint at = {10, 10})
+{
+    sendMouse(widget, QEvent::MouseButtonPress, button, at);
+    sendMouse(widget, QEvent::MouseButtonRelease, button, at);
+}
+
+void pressKey(QWidget* widget, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+const QString kTarget = QStringLiteral("https://www.example.org/lumora/");
+
+class CXTHyperLinkTest : public ::testing::Test {
+protected:
+    CXTHyperLinkTest() : link(QStringLiteral("Visit the home page"))
+    {
+        link.resize(200, 20);
+        link.SetURL(kTarget);
+        link.show();
+    }
+    UrlRecorder recorder;
+    CXTHyperLink link;
+};
+
+TEST_F(CXTHyperLinkTest, LooksLikeALink)
+{
+    EXPECT_TRUE(link.font().underline());
+    EXPECT_EQ(link.palette().color(QPalette::WindowText), link.palette().color(QPalette::Link));
+    EXPECT_EQ(link.cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(link.GetURL(), kTarget);
+    EXPECT_EQ(link.toolTip(), kTarget);
+}
+
+TEST_F(CXTHyperLinkTest, AClickOpensTheTargetOnce)
+{
+    click(&link, Qt::LeftButton);
+    ASSERT_EQ(recorder.opened.size(), 1);
+    EXPECT_EQ(recorder.opened.front(), QUrl(kTarget));
+}
+
+TEST_F(CXTHyperLinkTest, OnlyAWholeLeftClickOnTheLinkOpensIt)
+{
+    click(&link, Qt::RightButton);
+    click(&link, Qt::MiddleButton);
+    // Pressed on the link, let go beside it: the user changed their mind.
+    sendMouse(&link, QEvent::MouseButtonPress, Qt::LeftButton, {10, 10});
+    sendMouse(&link, QEvent::MouseButtonRelease, Qt::LeftButton, {250, 10});
+    // Let go on the link without having pressed there.
+    sendMouse(&link, QEvent::MouseButtonRelease, Qt::LeftButton, {10, 10});
+    EXPECT_TRUE(recorder.opened.isEmpty());
+}
+
+TEST_F(CXTHyperLinkTest, TheKeyboardOpensItToo)
+{
+    for (const int key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter, Qt::Key_A})
+        pressKey(&link, key);
+    EXPECT_EQ(recorder.opened.size(), 3);
+}
+
+TEST_F(CXTHyperLinkTest, NoTargetNothingOpens)
+{
+    for (const QString& target : {QString(), QStringLiteral("not an address"), QStringLiteral("relative/page.html")}) {
+        link.SetURL(target);
+        click(&link, Qt::LeftButton);
+    }
+    EXPECT_TRUE(recorder.opened.isEmpty());
+}
+
+} // namespace
+
+#include "CXTHyperLinkTest.moc"

@@ -1,0 +1,63 @@
+#include "toolkit/CXTHyperLink.h"
+
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QUrl>
+
+CXTHyperLink::CXTHyperLink(const QString& text, QWidget* parent)
+    : QLabel(text, parent)
+{
+    QFont linkFont = font();
+    linkFont.setUnderline(true);
+    setFont(linkFont);
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, colours.color(QPalette::Link));
+    setPalette(colours);
+    setCursor(Qt::PointingHandCursor);
+    // Reachable with Tab, so the link works without a mouse too.
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void CXTHyperLink::SetURL(const QString& target)
+{
+    m_target = target;
+    setToolTip(target);
+}
+
+void CXTHyperLink::mousePressEvent(QMouseEvent* event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+    QLabel::mousePressEvent(event);
+}
+
+// Like a button, the link acts when the press is let go over it.
+void CXTHyperLink::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    QLabel::mouseReleaseEvent(event);
+    if (click)
+        openTarget();
+}
+
+void CXTHyperLink::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        openTarget();
+        return;
+    default:
+        QLabel::keyPressEvent(event);
+    }
+}
+
+// A target that does not open shows nothing, as every web command of the program.
+void CXTHyperLink::openTarget()
+{
+    const QUrl url(m_target, QUrl::StrictMode);
+    if (url.isValid() && !url.isRelative())
+        QDesktopServices::openUrl(url);
+}
