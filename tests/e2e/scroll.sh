@@ -31,7 +31,7 @@ open_picture() {
   sleep 0.5
   xdotool type --delay 5 "$1"
   xdotool key Return
-  sleep 0.8
+  wait_for_window "$title - [$(basename "$1")]" >/dev/null || fail "$1 did not open"
 }
 
 # red_box SHOT: "W H X Y" of the red area inside the frame, or "0 0 0 0".
@@ -42,40 +42,41 @@ red_box() {
   echo "${box//[x+]/ }"
 }
 
+# expect_red_box W H SHOT: waits until the red area is W x H, keeping the
+# last screenshot as SHOT; a loaded machine may take a while to repaint.
+expect_red_box() {
+  local got
+  for _ in $(seq 50); do
+    screenshot "$3"
+    got=$(red_box "$3")
+    [ "${got% * *}" = "$1 $2" ] && return 0
+    sleep 0.1
+  done
+  fail "the red area is ${got% * *} in $(basename "$3"), expected $1 $2"
+}
+
 open_picture "$work/pics/big.png"
 read -r x y w h < <(frame_geometry "$win")
-screenshot "$shots/1-big.png"
-read -r rw rh _ _ < <(red_box "$shots/1-big.png")
-[ "$rw" -eq 200 ] && [ "$rh" -eq 200 ] || fail "the red corner is ${rw}x${rh}, expected 200x200"
+expect_red_box 200 200 "$shots/1-big.png"
 
 # A click gives the view the focus; 5 x Down and 3 x Right move 80 and 48.
 xdotool mousemove --sync $((x + w / 2)) $((y + h / 2)) click 1
 sleep 0.2
 for _ in 1 2 3 4 5; do xdotool key Down; done
 for _ in 1 2 3; do xdotool key Right; done
-sleep 0.4
-screenshot "$shots/2-keys.png"
-read -r rw rh _ _ < <(red_box "$shots/2-keys.png")
-[ "$rw" -eq 152 ] && [ "$rh" -eq 120 ] || fail "after the keys the red corner is ${rw}x${rh}, expected 152x120"
+expect_red_box 152 120 "$shots/2-keys.png"
 
 # Two notches toward the user: 2 x 48 more.
 xdotool click 5 click 5
-sleep 0.4
-screenshot "$shots/3-wheel.png"
-read -r rw rh _ _ < <(red_box "$shots/3-wheel.png")
-[ "$rw" -eq 152 ] && [ "$rh" -eq 24 ] || fail "after the wheel the red corner is ${rw}x${rh}, expected 152x24"
+expect_red_box 152 24 "$shots/3-wheel.png"
 
 # Ctrl+Home and Home: back to the corner.
 xdotool key ctrl+Home Home
-sleep 0.4
-screenshot "$shots/4-home.png"
-read -r rw rh _ _ < <(red_box "$shots/4-home.png")
-[ "$rw" -eq 200 ] && [ "$rh" -eq 200 ] || fail "after Ctrl+Home, Home the red corner is ${rw}x${rh}"
+expect_red_box 200 200 "$shots/4-home.png"
 
 open_picture "$work/pics/small.png"
-screenshot "$shots/5-small.png"
+expect_red_box 160 90 "$shots/5-small.png"
 read -r rw rh rx ry < <(red_box "$shots/5-small.png")
-[ "$rw" -eq 160 ] && [ "$rh" -eq 90 ] || fail "the small picture shows ${rw}x${rh}"
 centre=$((rx + rw / 2))
 [ $((centre - w / 2)) -le 2 ] && [ $((w / 2 - centre)) -le 2 ] || fail "not centred: middle at $centre of $w"
 # The ring: black just outside each side, the background one further out.
