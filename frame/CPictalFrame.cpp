@@ -110,8 +110,13 @@ void CPictalFrame::changeEvent(QEvent* event)
 {
     // Activating the frame gives the keyboard focus to the pane, not back to
     // the child that last had it.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_pane)
-        m_pane->setFocus(Qt::ActiveWindowFocusReason);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_pane) {
+        if (m_viewFocusPending)
+            m_pane->view().setFocus(Qt::ActiveWindowFocusReason);
+        else
+            m_pane->setFocus(Qt::ActiveWindowFocusReason);
+        m_viewFocusPending = false;
+    }
     CXTFrameWnd::changeEvent(event);
 }
 
@@ -140,6 +145,9 @@ void CPictalFrame::OpenAndList(const std::optional<QString>& path)
         folder += u'/';
     ScanFolder(folder, parts.name + parts.extension);
     m_pane->view().setFocus(Qt::OtherFocusReason);
+    // An open through the dialog ends before the frame is active again; the
+    // view keeps the focus through that activation.
+    m_viewFocusPending = !isActiveWindow();
     UpdateCommandStates();
 }
 

@@ -53,4 +53,5 @@ private:
     CXTStatusBar* m_statusBar = nullptr;
     CPicturePane* m_pane = nullptr;
     CXTWindowPlacement m_placement;
+    bool m_viewFocusPending = false;
 };

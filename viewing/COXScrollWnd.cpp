@@ -100,6 +100,9 @@ COXScrollWnd::COXScrollWnd(QWidget* parent)
     , m_corner(new QWidget(this))
 {
     setFocusPolicy(Qt::StrongFocus);
+    // The derived class paints every client pixel; nothing clears them first,
+    // and Qt moves drawn pixels only for opaque widgets.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_corner->setAutoFillBackground(true);
     m_corner->hide();
     for (QScrollBar* bar : {m_horizontalBar, m_verticalBar}) {
@@ -560,9 +563,24 @@ bool COXScrollWnd::isMineOrInside(QObject* watched) const
     return widget == this || isAncestorOf(widget);
 }
 
+bool COXScrollWnd::isMineOrABar(const QWidget* widget) const
+{
+    return widget == this || widget == m_horizontalBar || widget == m_verticalBar || widget == m_corner;
+}
+
+bool COXScrollWnd::isMenuKeyForMe(const QKeyEvent& e) const
+{
+    // The menu is the view's own: a window inside it that has the focus
+    // keeps its menu keys, also when it passes them on unused.
+    const QWidget* focus = QApplication::focusWidget();
+    return IsContextMenuKey(e.key(), e.modifiers()) && (!focus || isMineOrABar(focus));
+}
+
 bool COXScrollWnd::handleKeyPress(QKeyEvent& e)
 {
     if (IsContextMenuKey(e.key(), e.modifiers())) {
+        if (!isMenuKeyForMe(e))
+            return false;
         ShowZoomMenu(QPoint(), true);
         return true;
     }
@@ -587,8 +605,7 @@ bool COXScrollWnd::eventFilter(QObject* watched, QEvent* e)
     case QEvent::ShortcutOverride:
         if (isMineOrInside(watched)) {
             auto& keyEvent = static_cast<QKeyEvent&>(*e);
-            if (ScrollKeyActionFor(keyEvent.key(), keyEvent.modifiers())
-                || IsContextMenuKey(keyEvent.key(), keyEvent.modifiers())) {
+            if (ScrollKeyActionFor(keyEvent.key(), keyEvent.modifiers()) || isMenuKeyForMe(keyEvent)) {
                 keyEvent.accept(); // the key wins over any shortcut
                 return true;
             }
@@ -654,7 +671,12 @@ void COXScrollWnd::resizeEvent(QResizeEvent* e)
 
 void COXScrollWnd::contextMenuEvent(QContextMenuEvent* e)
 {
-    ShowZoomMenu(e->globalPos(), e->reason() == QContextMenuEvent::Keyboard);
+    // A request a window inside the view passed on is not the view's.
+    const bool fromKeyboard = e->reason() == QContextMenuEvent::Keyboard;
+    const QWidget* origin = fromKeyboard ? QApplication::focusWidget() : childAt(e->pos());
+    if (origin && !isMineOrABar(origin))
+        return;
+    ShowZoomMenu(e->globalPos(), fromKeyboard);
 }
 
 bool COXScrollWnd::BeforeContextMenu(QMenu& /*menu*/, const QPoint& /*point*/)

@@ -112,7 +112,9 @@ protected:
 private:
     bool handleWheel(QWheelEvent& e);
     bool handleKeyPress(QKeyEvent& e);
+    bool isMenuKeyForMe(const QKeyEvent& e) const;
     bool isMineOrInside(QObject* watched) const;
+    bool isMineOrABar(const QWidget* widget) const;
     void onBarAction(Qt::Orientation orientation, int action);
     void showBars(bool horizontal, bool vertical);
     void layoutBars();

@@ -30,8 +30,6 @@ bool CPictureView::OnCreate()
 {
     if (!COXScrollWnd::OnCreate())
         return false;
-    // The picture area is painted over, never cleared first.
-    setAttribute(Qt::WA_OpaquePaintEvent);
     m_background = QBrush(QApplication::palette().color(QPalette::Active, QPalette::Button));
     SetContentAlignment(true);
     return true;

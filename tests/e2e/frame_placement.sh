@@ -17,7 +17,7 @@ start() {
   sleep 0.3
 }
 stop() {
-  xdotool key --window "$win" alt+F4 || true
+  close_with_alt_f4 "$win"
   wait_gone "$pid" || fail "viewer did not end on Alt+F4"
 }
 

@@ -28,3 +28,10 @@ frame_geometry() {
 }
 
 screenshot() { import -window root "$1"; }
+
+# close_with_alt_f4 ID: activates the window and presses Alt+F4 as a user
+# would; the window manager turns it into a close request.
+close_with_alt_f4() {
+  xdotool windowactivate --sync "$1" 2>/dev/null || true
+  xdotool key alt+F4 2>/dev/null || true
+}

@@ -46,6 +46,6 @@ sleep 0.3
 second_start "$@"
 
 kill -0 "$first" || fail "the first copy ended"
-xdotool key --window "$win" alt+F4 || true
+close_with_alt_f4 "$win"
 wait_gone "$first" || fail "the first copy did not end on Alt+F4"
 echo "single instance: ok"

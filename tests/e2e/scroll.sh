@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The picture view in the real viewer: a large picture scrolls with the
+# arrow keys and the wheel, a small one sits centred in its one-pixel ring.
+# Usage (inside xvfb-session.sh): scroll.sh LUMORA_BINARY
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib.sh"
+lumora=$1
+work=$(mktemp -d)
+export XDG_CONFIG_HOME=$work/config
+trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+shots=${LUMORA_E2E_SHOTS:-$work/shots}
+mkdir -p "$shots" "$work/pics"
+title="Corvane Lumora 2003"
+
+# A large picture with a red 200 x 200 corner, a small all-red one.
+convert -size 2400x1800 xc:'#2040e0' -fill '#d01010' -draw "rectangle 0,0 199,199" "$work/pics/big.png"
+convert -size 160x90 xc:'#d01010' "$work/pics/small.png"
+
+"$lumora" >/dev/null 2>&1 &
+pid=$!
+win=$(wait_for_window "$title") || fail "no frame"
+xdotool windowsize --sync "$win" 900 700 windowactivate --sync "$win"
+sleep 0.3
+
+open_picture() {
+  xdotool key --window "$win" alt+f
+  sleep 0.3
+  xdotool key o
+  wait_for_window "Open" >/dev/null || true
+  sleep 0.5
+  xdotool type --delay 5 "$1"
+  xdotool key Return
+  wait_for_window "$title - [$(basename "$1")]" >/dev/null || fail "$1 did not open"
+  # Keys typed before the frame is active again would go nowhere.
+  for _ in $(seq 100); do
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$win" ] && break
+    sleep 0.05
+  done
+  sleep 0.2
+}
+
+# red_box SHOT: "W H X Y" of the red area inside the frame, or "0 0 0 0".
+red_box() {
+  read -r x y w h < <(frame_geometry "$win")
+  local box
+  box=$(convert "$1" -crop "${w}x${h}+${x}+${y}" +repage -fill black +opaque '#d01010' -format '%@' info:)
+  echo "${box//[x+]/ }"
+}
+
+# expect_red_box W H SHOT: waits until the red area is W x H, keeping the
+# last screenshot as SHOT; a loaded machine may take a while to repaint.
+expect_red_box() {
+  local got
+  for _ in $(seq 50); do
+    screenshot "$3"
+    got=$(red_box "$3")
+    [ "${got% * *}" = "$1 $2" ] && return 0
+    sleep 0.1
+  done
+  fail "the red area is ${got% * *} in $(basename "$3"), expected $1 $2"
+}
+
+open_picture "$work/pics/big.png"
+read -r x y w h < <(frame_geometry "$win")
+expect_red_box 200 200 "$shots/1-big.png"
+
+# Right after an open through the dialog the view has the focus: 5 x Down
+# and 3 x Right move 80 and 48.
+for _ in 1 2 3 4 5; do xdotool key Down; done
+for _ in 1 2 3; do xdotool key Right; done
+expect_red_box 152 120 "$shots/2-keys.png"
+
+# Two notches toward the user over the picture: 2 x 48 more.
+xdotool mousemove --sync $((x + w / 2)) $((y + h / 2)) click 5 click 5
+expect_red_box 152 24 "$shots/3-wheel.png"
+
+# Ctrl+Home and Home: back to the corner.
+xdotool key ctrl+Home Home
+expect_red_box 200 200 "$shots/4-home.png"
+
+open_picture "$work/pics/small.png"
+expect_red_box 160 90 "$shots/5-small.png"
+read -r rw rh rx ry < <(red_box "$shots/5-small.png")
+centre=$((rx + rw / 2))
+[ $((centre - w / 2)) -le 2 ] && [ $((w / 2 - centre)) -le 2 ] || fail "not centred: middle at $centre of $w"
+# The ring: black just outside each side, the background one further out.
+ring=$(convert "$shots/5-small.png" -crop "${w}x${h}+${x}+${y}" +repage -format \
+  "%[hex:p{$((rx - 1)),$((ry + 40))}] %[hex:p{$((rx + rw)),$((ry + 40))}] %[hex:p{$((rx + 80)),$((ry - 1))}] %[hex:p{$((rx + 80)),$((ry + rh))}] %[hex:p{$((rx - 2)),$((ry + 40))}]" info:)
+read -r left right top bottom outside <<<"$ring"
+for side in "$left" "$right" "$top" "$bottom"; do
+  [ "${side:0:6}" = 000000 ] || fail "ring pixels: $ring"
+done
+[ "${outside:0:6}" != 000000 ] || fail "the ring is wider than one pixel: $ring"
+
+close_with_alt_f4 "$win"
+wait_gone "$pid" || fail "viewer did not end"
+echo "scroll: ok"
