@@ -3,6 +3,7 @@
 // 32 bits; uncompressed, RLE8, RLE4 and bit fields; bottom-up and top-down.
 #include "imaging/ByteCursor.h"
 #include "imaging/CheckedSize.h"
+#include "imaging/PixelRows.h"
 #include "imaging/Readers.h"
 #include "imaging/SampleScale.h"
 
@@ -173,6 +174,9 @@ struct MaskDecoder {
     std::array<Channel, 4> channels;
     bool hasAlpha;
 
+    bool standardRgb() const { return masks == std::array<std::uint32_t, 4>{0xFF0000, 0xFF00, 0xFF, 0}; }
+    bool standardArgb() const { return masks == std::array<std::uint32_t, 4>{0xFF0000, 0xFF00, 0xFF, 0xFF000000}; }
+
     QRgb operator()(std::uint32_t pixel) const
     {
         return qRgba(channels[0](pixel, masks[0]), channels[1](pixel, masks[1]),
@@ -202,13 +206,13 @@ void decodeRow(const std::uint8_t* in, QRgb* out, std::size_t width, const BmpHe
             out[x] = masks(static_cast<std::uint32_t>(in[2 * x] | in[2 * x + 1] << 8));
         break;
     case 24:
-        for (std::size_t x = 0; x < width; ++x, in += 3)
-            out[x] = qRgb(in[2], in[1], in[0]);
+        bgrRow(in, out, width);
         break;
     case 32:
-        if (h.compression == Uncompressed) {
-            for (std::size_t x = 0; x < width; ++x, in += 4)
-                out[x] = qRgb(in[2], in[1], in[0]);
+        if (h.compression == Uncompressed || masks.standardRgb()) {
+            bgraRow(in, out, width, false);
+        } else if (masks.standardArgb()) {
+            bgraRow(in, out, width, true);
         } else {
             for (std::size_t x = 0; x < width; ++x, in += 4)
                 out[x] = masks(static_cast<std::uint32_t>(in[0]) | static_cast<std::uint32_t>(in[1]) << 8

@@ -6,6 +6,7 @@
 // the file is taken: every later format in the detection order fails here.
 #include "imaging/ByteCursor.h"
 #include "imaging/CheckedSize.h"
+#include "imaging/PixelRows.h"
 #include "imaging/Readers.h"
 #include "imaging/SampleScale.h"
 
@@ -218,6 +219,14 @@ public:
 
     bool full() const { return m_row >= m_height; }
 
+    // The next whole row, for callers that fill it left to right themselves.
+    QRgb* takeRow()
+    {
+        QRgb* line = rowPointer();
+        ++m_row;
+        return line;
+    }
+
     void put(QRgb colour)
     {
         if (m_x == 0)
@@ -246,9 +255,20 @@ private:
     QRgb* m_line = nullptr;
 };
 
-void decodeRaw(FileBytes data, std::size_t pixelBytes, const PixelConverter& convert, PixelSink& sink)
+void decodeRaw(FileBytes data, const TargaHeader& h, const PixelConverter& convert, PixelSink& sink)
 {
-    for (std::size_t pos = 0; pos + pixelBytes <= data.size() && !sink.full(); pos += pixelBytes)
+    const std::size_t pixelBytes = (h.pixelBits + 7u) / 8u;
+    std::size_t pos = 0;
+    // True colour stored left to right goes a whole row at a time.
+    const bool wholeRows = !h.colorMapped() && !h.grey() && !h.rightToLeft() && (h.pixelBits == 24 || h.pixelBits == 32);
+    const std::size_t rowBytes = std::size_t{h.width} * pixelBytes;
+    for (; wholeRows && pos + rowBytes <= data.size() && !sink.full(); pos += rowBytes) {
+        if (h.pixelBits == 24)
+            bgrRow(data.data() + pos, sink.takeRow(), h.width);
+        else
+            bgraRow(data.data() + pos, sink.takeRow(), h.width, true);
+    }
+    for (; pos + pixelBytes <= data.size() && !sink.full(); pos += pixelBytes)
         sink.put(convert(data.data() + pos));
 }
 
@@ -296,7 +316,7 @@ DecodeStatus readTarga(FileBytes file, QImage& picture)
     if (h.runLength())
         decodeRunLength(data, pixelBytes, convert, sink);
     else
-        decodeRaw(data, pixelBytes, convert, sink);
+        decodeRaw(data, h, convert, sink);
     dropEmptyUndeclaredAlpha(h, picture);
     return DecodeStatus::Ok;
 }
