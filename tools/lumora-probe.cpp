@@ -110,6 +110,37 @@ int usage()
     return 1;
 }
 
+struct Options {
+    QString pamOutput;
+    int repeat = 0;
+    bool quiet = false;
+    QStringList files;
+};
+
+// Options may come before or after the files: the side-by-side harnesses
+// append "-n K -q" to the file.
+bool parse(QStringList args, Options& options)
+{
+    while (!args.isEmpty()) {
+        const QString arg = args.takeFirst();
+        if (arg == QLatin1String("--pam") && !args.isEmpty()) {
+            options.pamOutput = args.takeFirst();
+        } else if (arg == QLatin1String("-n") && !args.isEmpty()) {
+            bool ok = false;
+            options.repeat = args.takeFirst().toInt(&ok);
+            if (!ok || options.repeat < 1)
+                return false;
+        } else if (arg == QLatin1String("-q")) {
+            options.quiet = true;
+        } else {
+            options.files << arg;
+        }
+    }
+    if (!options.pamOutput.isEmpty() || options.repeat > 0)
+        return options.files.size() == 1 && (options.repeat == 0 || options.quiet);
+    return !options.files.isEmpty() && !options.quiet;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -119,21 +150,15 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments();
     args.removeFirst();
-    if (args.isEmpty())
+    Options options;
+    if (!parse(args, options))
         return usage();
-    if (args[0] == QLatin1String("--pam")) {
-        if (args.size() != 3)
-            return usage();
+    if (!options.pamOutput.isEmpty()) {
         CxImage image;
-        image.Load(args[2]);
-        return image.IsValid() && writePam(image.pixels(), args[1]) ? 0 : 1;
+        image.Load(options.files[0]);
+        return image.IsValid() && writePam(image.pixels(), options.pamOutput) ? 0 : 1;
     }
-    if (args[0] == QLatin1String("-n")) {
-        bool ok = false;
-        const int count = args.size() == 4 ? args[1].toInt(&ok) : 0;
-        if (!ok || count < 1 || args[2] != QLatin1String("-q"))
-            return usage();
-        return timeRepeatedly(args[3], count);
-    }
-    return describeFiles(args);
+    if (options.repeat > 0)
+        return timeRepeatedly(options.files[0], options.repeat);
+    return describeFiles(options.files);
 }
