@@ -94,28 +94,39 @@ public:
     // Fills the whole line; false when the data ran out first.
     bool next(std::vector<std::uint8_t>& line)
     {
-        std::size_t filled = 0;
-        while (filled < line.size()) {
-            if (m_runLeft > 0) {
-                const std::size_t n = std::min(m_runLeft, line.size() - filled);
-                std::fill_n(line.begin() + static_cast<std::ptrdiff_t>(filled), n, m_runValue);
-                filled += n;
-                m_runLeft -= n;
+        std::uint8_t* out = line.data();
+        const std::size_t size = line.size();
+        std::size_t filled = std::min(m_runLeft, size); // a run carried over from the last line
+        std::fill_n(out, filled, m_runValue);
+        m_runLeft -= filled;
+        const std::uint8_t* in = m_data.data();
+        const std::size_t end = m_data.size();
+        std::size_t pos = m_pos;
+        if (!m_encoded) {
+            const std::size_t n = std::min(size - filled, end - pos);
+            std::copy_n(in + pos, n, out + filled);
+            filled += n;
+            pos += n;
+        }
+        while (filled < size && pos < end) {
+            const std::uint8_t byte = in[pos++];
+            if ((byte & 0xC0) != 0xC0) {
+                out[filled++] = byte;
                 continue;
             }
-            if (m_pos >= m_data.size())
-                return false;
-            const std::uint8_t byte = m_data[m_pos++];
-            if (m_encoded && (byte & 0xC0) == 0xC0) {
-                if (m_pos >= m_data.size())
-                    return false;
-                m_runLeft = byte & 0x3F;
-                m_runValue = m_data[m_pos++];
-            } else {
-                line[filled++] = byte;
-            }
+            if (pos == end)
+                break;
+            const std::size_t count = byte & 0x3Fu;
+            const std::uint8_t value = in[pos++];
+            const std::size_t n = std::min(count, size - filled);
+            for (std::size_t i = 0; i < n; ++i)
+                out[filled + i] = value;
+            filled += n;
+            m_runLeft = count - n;
+            m_runValue = value;
         }
-        return true;
+        m_pos = pos;
+        return filled == size;
     }
 
 private:

@@ -301,14 +301,15 @@ TEST(OwnReaders, ShortRawFilesShowTheRowsTheyHold)
 }
 
 // Content the fixtures do not reach: clamping, odd spacing, indexes outside
-// the colour table.
+// the colour table, runs across lines.
 TEST(OwnReaders, UnusualContentDecodesAsAViewerShouldShowIt)
 {
     struct Case {
         const char* what;
         imaging::ReadFunction read;
         Bytes bytes;
-        std::vector<QRgb> pixels; // first row, left to right
+        std::vector<QRgb> pixels; // one row, left to right
+        int row = 0;
     };
     const QRgb black = qRgb(0, 0, 0), white = qRgb(255, 255, 255);
     Bytes bmpIndexes = bmp24();
@@ -335,6 +336,12 @@ TEST(OwnReaders, UnusualContentDecodesAsAViewerShouldShowIt)
     tgaZeroAlpha.resize(18 + 16);
     std::fill(tgaZeroAlpha.begin() + 18, tgaZeroAlpha.end(), 0);
     tgaZeroAlpha[18 + 8] = 200; // stored second, so the top row: blue 200
+    Bytes pcxRunAcrossLines = pcx24();
+    pcxRunAcrossLines[2] = 1; // run-length encoded
+    pcxRunAcrossLines[65] = 1; // one plane of palette indexes, grey without a palette
+    pcxRunAcrossLines.resize(128 + 2);
+    pcxRunAcrossLines[128] = 0xC4; // one run of four covers both lines
+    pcxRunAcrossLines[129] = 5;
     const Case cases[] = {
         {"pnm samples above maxval clamp", imaging::readPnm, Bytes{'P', '5', ' ', '4', ' ', '1', ' ', '1', '0', '0', '\n', 0, 50, 100, 200},
          {black, qRgb(128, 128, 128), white, white}},
@@ -348,6 +355,8 @@ TEST(OwnReaders, UnusualContentDecodesAsAViewerShouldShowIt)
          {white, white}},
         {"bmp index beyond the colours used", imaging::readBmp, bmpIndexes, {qRgb(60, 50, 40), black}},
         {"targa index outside the map", imaging::readTarga, tgaMapped, {qRgb(3, 2, 1), black}},
+        {"pcx run carried over to the next line", imaging::readPcx, pcxRunAcrossLines, {qRgb(5, 5, 5), qRgb(5, 5, 5)}, 1},
+        {"pcx without encoding", imaging::readPcx, pcx24(), {qRgb(0x33, 0x33, 0x33), qRgb(0x33, 0x33, 0x33)}},
         {"targa 32 bits, alpha neither declared nor used", imaging::readTarga, tgaZeroAlpha, {qRgb(0, 0, 200), black}},
     };
     for (const Case& c : cases) {
@@ -356,7 +365,7 @@ TEST(OwnReaders, UnusualContentDecodesAsAViewerShouldShowIt)
         ASSERT_EQ(decode(c.read, c.bytes, picture), DecodeStatus::Ok);
         ASSERT_EQ(picture.width(), static_cast<int>(c.pixels.size()));
         for (int x = 0; x < picture.width(); ++x)
-            EXPECT_EQ(picture.pixel(x, 0), c.pixels[static_cast<std::size_t>(x)]) << "x " << x;
+            EXPECT_EQ(picture.pixel(x, c.row), c.pixels[static_cast<std::size_t>(x)]) << "x " << x;
         const bool opaque = std::all_of(c.pixels.begin(), c.pixels.end(), [](QRgb p) { return qAlpha(p) == 255; });
         EXPECT_EQ(picture.hasAlphaChannel(), !opaque);
     }
