@@ -230,28 +230,28 @@ QRgb* rowFor(QImage& picture, const BmpHeader& h, std::size_t fileRow)
     return reinterpret_cast<QRgb*>(picture.scanLine(static_cast<int>(y)));
 }
 
-DecodeStatus decodeUncompressed(FileBytes data, const BmpHeader& h, const Palette& palette,
-                                const MaskDecoder& masks, QImage& picture)
+// Stored rows are padded to 32 bits; widths are below 2^31, so this cannot overflow.
+std::uint64_t storedRowBytes(const BmpHeader& h)
+{
+    return (static_cast<std::uint64_t>(h.width) * h.bitCount + 31) / 32 * 4;
+}
+
+void decodeUncompressed(FileBytes data, const BmpHeader& h, const Palette& palette, const MaskDecoder& masks,
+                        QImage& picture)
 {
     const auto width = static_cast<std::size_t>(h.width);
     const auto height = static_cast<std::size_t>(h.height);
-    const auto rowBits = checkedMul(width, h.bitCount);
-    if (!rowBits || *rowBits > SIZE_MAX - 31)
-        return DecodeStatus::TooLarge;
-    const std::size_t rowBytes = (*rowBits + 31) / 32 * 4;
+    const auto rowBytes = static_cast<std::size_t>(storedRowBytes(h));
     const std::size_t rows = std::min(height, data.size() / rowBytes);
-    if (rows == 0)
-        return DecodeStatus::Truncated;
     if (rows < height)
-        picture.fill(qRgb(0, 0, 0));
+        picture.fill(qRgb(0, 0, 0)); // a short file shows the rows it holds
     for (std::size_t row = 0; row < rows; ++row)
         decodeRow(data.data() + row * rowBytes, rowFor(picture, h, row), width, h, palette, masks);
-    return DecodeStatus::Ok;
 }
 
 // Runs of palette indexes with escapes for end of line, end of picture,
 // jumps and literal stretches. Pixels never written keep colour 0.
-DecodeStatus decodeRunLength(FileBytes data, const BmpHeader& h, const Palette& palette, QImage& picture)
+void decodeRunLength(FileBytes data, const BmpHeader& h, const Palette& palette, QImage& picture)
 {
     const auto width = static_cast<std::size_t>(h.width);
     const auto height = static_cast<std::size_t>(h.height);
@@ -293,7 +293,6 @@ DecodeStatus decodeRunLength(FileBytes data, const BmpHeader& h, const Palette& 
             pos += bytes + (bytes & 1); // literal stretches end on a 16-bit boundary
         }
     }
-    return DecodeStatus::Ok;
 }
 
 bool makeMaskDecoder(const BmpHeader& h, MaskDecoder& decoder)
@@ -332,6 +331,13 @@ DecodeStatus readBmp(FileBytes file, QImage& picture)
     if (h.pixelOffset >= file.size())
         return DecodeStatus::Truncated;
 
+    const bool runLength = h.compression == Rle8 || h.compression == Rle4;
+    const FileBytes data = file.subspan(h.pixelOffset);
+    if (!pictureSizeAllowed(static_cast<std::uint64_t>(h.width), static_cast<std::uint64_t>(h.height)))
+        return DecodeStatus::TooLarge;
+    if (!runLength && data.size() < storedRowBytes(h))
+        return DecodeStatus::Truncated; // not one row: nothing to show
+
     MaskDecoder masks{};
     if (!makeMaskDecoder(h, masks))
         return DecodeStatus::Corrupt;
@@ -340,13 +346,11 @@ DecodeStatus readBmp(FileBytes file, QImage& picture)
         return DecodeStatus::TooLarge;
 
     const Palette palette = readPalette(file, h);
-    const FileBytes data = file.subspan(h.pixelOffset);
-    const DecodeStatus status = h.compression == Rle8 || h.compression == Rle4
-        ? decodeRunLength(data, h, palette, picture)
-        : decodeUncompressed(data, h, palette, masks, picture);
-    if (status != DecodeStatus::Ok)
-        picture = QImage();
-    return status;
+    if (runLength)
+        decodeRunLength(data, h, palette, picture);
+    else
+        decodeUncompressed(data, h, palette, masks, picture);
+    return DecodeStatus::Ok;
 }
 
 } // namespace imaging

@@ -182,22 +182,22 @@ DecodeStatus readPcx(FileBytes file, QImage& picture)
         return DecodeStatus::Corrupt;
     if (std::int64_t{h.bytesPerLine} * 8 < h.width * h.bitsPerPixel)
         return DecodeStatus::Corrupt;
-    if (!allocatePicture(static_cast<std::uint64_t>(h.width), static_cast<std::uint64_t>(h.height), h.planes == 4 && h.bitsPerPixel == 8, picture))
+    std::vector<std::uint8_t> line(std::size_t{h.bytesPerLine} * h.planes);
+    LineReader reader(file.subspan(kHeaderSize), h.encoding == 1);
+    if (!reader.next(line))
+        return DecodeStatus::Truncated; // not one line: nothing to show
+    const bool hasAlpha = h.planes == 4 && h.bitsPerPixel == 8;
+    if (!allocatePicture(static_cast<std::uint64_t>(h.width), static_cast<std::uint64_t>(h.height), hasAlpha, picture))
         return DecodeStatus::TooLarge;
 
     const Palette palette = h.bitsPerPixel == 1 ? headerPalette(file, h) : endPalette(file);
-    std::vector<std::uint8_t> line(std::size_t{h.bytesPerLine} * h.planes);
-    LineReader reader(file.subspan(kHeaderSize), h.encoding == 1);
     const auto height = static_cast<int>(h.height);
     for (int y = 0; y < height; ++y) {
-        if (!reader.next(line)) {
-            if (y == 0) {
-                picture = QImage();
-                return DecodeStatus::Truncated;
-            }
+        if (y > 0 && !reader.next(line)) {
             // Show the lines that arrived; the rest stays blank.
+            const QRgb blank = hasAlpha ? qRgba(0, 0, 0, 0) : qRgb(0, 0, 0);
             for (int rest = y; rest < height; ++rest)
-                std::fill_n(reinterpret_cast<QRgb*>(picture.scanLine(rest)), h.width, qRgba(0, 0, 0, picture.hasAlphaChannel() ? 0 : 255));
+                std::fill_n(reinterpret_cast<QRgb*>(picture.scanLine(rest)), h.width, blank);
             break;
         }
         decodeLine(line, reinterpret_cast<QRgb*>(picture.scanLine(y)), h, palette);

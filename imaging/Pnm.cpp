@@ -205,6 +205,10 @@ DecodeStatus readPnm(FileBytes file, QImage& picture)
     PnmHeader h;
     if (const DecodeStatus status = parseHeader(file, h); status != DecodeStatus::Ok)
         return status;
+    if (!pictureSizeAllowed(h.width, h.height))
+        return DecodeStatus::TooLarge;
+    if (!h.text() && binaryData(file, h).size() < binaryRowBytes(h))
+        return DecodeStatus::Truncated; // not one row: nothing to show
     if (!allocatePicture(h.width, h.height, false, picture))
         return DecodeStatus::TooLarge;
     const bool complete = !h.text() && binaryData(file, h).size() / binaryRowBytes(h) >= h.height;
