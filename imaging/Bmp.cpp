@@ -87,16 +87,17 @@ DecodeStatus readHeader(FileBytes file, BmpHeader& h)
     if (h.headerSize == 64 && h.compression > Rle4)
         return DecodeStatus::Unsupported;
     if (h.compression == BitFields || h.compression == AlphaBitFields) {
-        const std::size_t maskCount = h.compression == AlphaBitFields ? 4 : 3;
+        // Red, green and blue masks follow the 40-byte part of the header,
+        // then alpha when the compression or a longer header has one.
+        const bool alphaMask = h.compression == AlphaBitFields || h.headerSize >= 56;
+        const std::size_t maskCount = alphaMask ? 4 : 3;
         ByteCursor masks(file, kFileHeaderSize + 40);
         for (std::size_t i = 0; i < maskCount; ++i)
             h.masks[i] = masks.u32le();
-        if (h.headerSize >= 56)
-            h.masks[3] = masks.u32le();
         if (masks.failed())
             return DecodeStatus::Truncated;
         if (h.headerSize == 40)
-            h.paletteOffset += maskCount * 4;
+            h.paletteOffset += (h.compression == AlphaBitFields ? 4 : 3) * 4;
     }
     return DecodeStatus::Ok;
 }

@@ -342,6 +342,19 @@ TEST(OwnReaders, UnusualContentDecodesAsAViewerShouldShowIt)
     pcxRunAcrossLines.resize(128 + 2);
     pcxRunAcrossLines[128] = 0xC4; // one run of four covers both lines
     pcxRunAcrossLines[129] = 5;
+    // 2 x 2, 32 bits with red, green, blue and alpha masks after a 40-byte header.
+    Bytes bmpAlphaFields = bmp24();
+    putLe(bmpAlphaFields, 28, 32, 2);
+    putLe(bmpAlphaFields, 30, 6, 4);
+    putLe(bmpAlphaFields, 10, 70, 4);
+    bmpAlphaFields.insert(bmpAlphaFields.begin() + 54, 16, 0);
+    putLe(bmpAlphaFields, 54, 0x0000FF00, 4); // red in the second byte
+    putLe(bmpAlphaFields, 58, 0x00FF0000, 4);
+    putLe(bmpAlphaFields, 62, 0xFF000000, 4);
+    putLe(bmpAlphaFields, 66, 0x000000FF, 4); // alpha in the first
+    const Bytes topPixels{0x80, 10, 20, 30, 0xFF, 40, 50, 60};
+    std::copy(topPixels.begin(), topPixels.end(), bmpAlphaFields.begin() + 70 + 8);
+    const Bytes bmpAlphaFieldsInHeader = changed(bmpAlphaFields, [](Bytes& b) { putLe(b, 14, 56, 4); });
     const Case cases[] = {
         {"pnm samples above maxval clamp", imaging::readPnm, Bytes{'P', '5', ' ', '4', ' ', '1', ' ', '1', '0', '0', '\n', 0, 50, 100, 200},
          {black, qRgb(128, 128, 128), white, white}},
@@ -354,6 +367,8 @@ TEST(OwnReaders, UnusualContentDecodesAsAViewerShouldShowIt)
         {"pgx values above the depth clamp", imaging::readPgx, Bytes{'P', 'G', ' ', 'L', 'M', ' ', '+', '4', ' ', '2', ' ', '1', '\r', '\n', 15, 200},
          {white, white}},
         {"bmp index beyond the colours used", imaging::readBmp, bmpIndexes, {qRgb(60, 50, 40), black}},
+        {"bmp alpha bit fields in any order", imaging::readBmp, bmpAlphaFields, {qRgba(10, 20, 30, 0x80), qRgba(40, 50, 60, 0xFF)}},
+        {"bmp alpha bit fields inside a 56-byte header", imaging::readBmp, bmpAlphaFieldsInHeader, {qRgba(10, 20, 30, 0x80), qRgba(40, 50, 60, 0xFF)}},
         {"targa index outside the map", imaging::readTarga, tgaMapped, {qRgb(3, 2, 1), black}},
         {"pcx run carried over to the next line", imaging::readPcx, pcxRunAcrossLines, {qRgb(5, 5, 5), qRgb(5, 5, 5)}, 1},
         {"pcx without encoding", imaging::readPcx, pcx24(), {qRgb(0x33, 0x33, 0x33), qRgb(0x33, 0x33, 0x33)}},
