@@ -218,6 +218,7 @@ public:
     }
 
     bool full() const { return m_row >= m_height; }
+    std::size_t rowsDone() const { return m_row; }
 
     // The next whole row, for callers that fill it left to right themselves.
     QRgb* takeRow()
@@ -303,20 +304,28 @@ DecodeStatus readTarga(FileBytes file, QImage& picture)
     const TargaHeader h = parseHeader(file);
     if (!headerAccepted(h, file.size()))
         return DecodeStatus::NotThisFormat;
+    if (!pictureSizeAllowed(h.width, h.height))
+        return DecodeStatus::TooLarge;
+    const std::size_t pixelBytes = (h.pixelBits + 7u) / 8u;
+    const std::size_t rowBytes = std::size_t{h.width} * pixelBytes;
+    const FileBytes data = file.subspan(kHeaderSize + h.idLength + h.mapBytes());
+    if (!h.runLength() && data.size() < rowBytes)
+        return DecodeStatus::Truncated; // not one row: nothing to show
     if (!allocatePicture(h.width, h.height, pictureHasAlpha(h), picture))
         return DecodeStatus::TooLarge;
 
     const PixelConverter convert(h, readColorMap(file, h));
-    const std::size_t pixelBytes = (h.pixelBits + 7u) / 8u;
-    const FileBytes data = file.subspan(kHeaderSize + h.idLength + h.mapBytes());
-    const std::size_t needed = std::size_t{h.width} * h.height * pixelBytes;
-    if (h.runLength() || data.size() < needed)
+    if (h.runLength() || data.size() / rowBytes < h.height)
         picture.fill(pictureHasAlpha(h) ? qRgba(0, 0, 0, 0) : qRgb(0, 0, 0)); // shows what a short file holds
     PixelSink sink(h, picture);
     if (h.runLength())
         decodeRunLength(data, pixelBytes, convert, sink);
     else
         decodeRaw(data, h, convert, sink);
+    if (sink.rowsDone() == 0) {
+        picture = QImage();
+        return DecodeStatus::Truncated;
+    }
     dropEmptyUndeclaredAlpha(h, picture);
     return DecodeStatus::Ok;
 }

@@ -172,6 +172,8 @@ std::vector<MalformedCase> malformedCases()
         {"targa alpha bits at 24 bits", readTarga, changed(tga24(), [](Bytes& b) { b[17] = 8; }), DecodeStatus::NotThisFormat},
         {"targa header alone", readTarga, changed(tga24(), [](Bytes& b) { b.resize(18); }), DecodeStatus::NotThisFormat},
         {"targa map longer than the file", readTarga, changed(tga24(), [](Bytes& b) { b[1] = 1; putLe(b, 5, 300, 2); b[7] = 24; }), DecodeStatus::NotThisFormat},
+        {"targa raw, less than a row", readTarga, changed(tga24(), [](Bytes& b) { b.resize(18 + 5); }), DecodeStatus::Truncated},
+        {"targa run-length, first packet cut", readTarga, changed(tga24(), [](Bytes& b) { b[2] = 10; b.resize(18 + 3); b[18] = 0x81; }), DecodeStatus::Truncated},
         {"targa of 65535 x 65535", readTarga, changed(tga24(), [](Bytes& b) { putLe(b, 12, 65535, 2); putLe(b, 14, 65535, 2); b[16] = 32; }), DecodeStatus::TooLarge},
         {"pcx version 1", readPcx, changed(pcx24(), [](Bytes& b) { b[1] = 1; }), DecodeStatus::NotThisFormat},
         {"pcx 2 bits in one plane", readPcx, changed(pcx24(), [](Bytes& b) { b[3] = 2; b[65] = 1; }), DecodeStatus::NotThisFormat},
