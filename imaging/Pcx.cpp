@@ -57,6 +57,12 @@ bool knownLayout(const PcxHeader& h)
 
 using Palette = std::array<QRgb, 256>;
 
+// The standard sixteen EGA colours, for version 3 files, which carry no palette.
+constexpr std::array<QRgb, 16> kEgaColours = {
+    0xFF000000, 0xFF0000AA, 0xFF00AA00, 0xFF00AAAA, 0xFFAA0000, 0xFFAA00AA, 0xFFAA5500, 0xFFAAAAAA,
+    0xFF555555, 0xFF5555FF, 0xFF55FF55, 0xFF55FFFF, 0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF,
+};
+
 // The sixteen header colours; a two-colour file that left them all black is
 // shown black on white.
 Palette headerPalette(FileBytes file, const PcxHeader& h)
@@ -64,7 +70,7 @@ Palette headerPalette(FileBytes file, const PcxHeader& h)
     Palette palette;
     palette.fill(qRgb(0, 0, 0));
     for (std::size_t i = 0; i < 16; ++i)
-        palette[i] = qRgb(file[16 + 3 * i], file[17 + 3 * i], file[18 + 3 * i]);
+        palette[i] = h.version == 3 ? kEgaColours[i] : qRgb(file[16 + 3 * i], file[17 + 3 * i], file[18 + 3 * i]);
     if (h.planes == 1 && palette[0] == palette[1]) {
         palette[0] = qRgb(0, 0, 0);
         palette[1] = qRgb(255, 255, 255);

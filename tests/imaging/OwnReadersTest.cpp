@@ -357,6 +357,16 @@ TEST(OwnReaders, UnusualContentDecodesAsAViewerShouldShowIt)
     const Bytes topPixels{0x80, 10, 20, 30, 0xFF, 40, 50, 60};
     std::copy(topPixels.begin(), topPixels.end(), bmpAlphaFields.begin() + 70 + 8);
     const Bytes bmpAlphaFieldsInHeader = changed(bmpAlphaFields, [](Bytes& b) { putLe(b, 14, 56, 4); });
+    // 2 x 2 in four bit planes, version 3: no palette, so the EGA colours.
+    Bytes pcxEga = pcx24();
+    pcxEga[1] = 3;
+    pcxEga[3] = 1;
+    pcxEga[65] = 4;
+    putLe(pcxEga, 66, 1, 2);
+    std::fill(pcxEga.begin() + 16, pcxEga.begin() + 64, 0x77); // junk where later versions keep colours
+    pcxEga.resize(128 + 8);
+    const Bytes egaTopLine{0xC0, 0x40, 0x80, 0x00}; // planes 0 to 3: indexes 1 + 4 = 5 and 1 + 2 = 3
+    std::copy(egaTopLine.begin(), egaTopLine.end(), pcxEga.begin() + 128);
     const Case cases[] = {
         {"pnm samples above maxval clamp", imaging::readPnm, Bytes{'P', '5', ' ', '4', ' ', '1', ' ', '1', '0', '0', '\n', 0, 50, 100, 200},
          {black, qRgb(128, 128, 128), white, white}},
@@ -371,6 +381,7 @@ TEST(OwnReaders, UnusualContentDecodesAsAViewerShouldShowIt)
         {"bmp index beyond the colours used", imaging::readBmp, bmpIndexes, {qRgb(60, 50, 40), black}},
         {"bmp alpha bit fields in any order", imaging::readBmp, bmpAlphaFields, {qRgba(10, 20, 30, 0x80), qRgba(40, 50, 60, 0xFF)}},
         {"bmp alpha bit fields inside a 56-byte header", imaging::readBmp, bmpAlphaFieldsInHeader, {qRgba(10, 20, 30, 0x80), qRgba(40, 50, 60, 0xFF)}},
+        {"pcx version 3 in bit planes", imaging::readPcx, pcxEga, {qRgb(0xAA, 0x00, 0xAA), qRgb(0x00, 0xAA, 0xAA)}},
         {"targa index outside the map", imaging::readTarga, tgaMapped, {qRgb(3, 2, 1), black}},
         {"pcx run carried over to the next line", imaging::readPcx, pcxRunAcrossLines, {qRgb(5, 5, 5), qRgb(5, 5, 5)}, 1},
         {"pcx without encoding", imaging::readPcx, pcx24(), {qRgb(0x33, 0x33, 0x33), qRgb(0x33, 0x33, 0x33)}},
