@@ -115,6 +115,31 @@ def thunderscan_tiff(path, ref):
     write_pam(ref, W, H, [[grey(17 * v) for v in row] for row in levels])
 
 
+def sycc_planes(path, ref):
+    """The smooth source, cropped to even sizes (opj_compress's raw reader
+    miscounts subsampled odd ones), as full-range sYCC planes with chroma
+    halved both ways (4:2:0, averaged), for opj_compress's raw input."""
+    w, h = W - 1, H - 1
+    rgb = [row[:w] for row in picture(SOURCES['smooth'])[:h]]
+    write_pam(ref, w, h, rgb)
+    ys, cbs, crs = [], [], []
+    for row in rgb:
+        for r, g, b, _ in row:
+            ys.append(0.299 * r + 0.587 * g + 0.114 * b)
+            cbs.append(128 - 0.168736 * r - 0.331264 * g + 0.5 * b)
+            crs.append(128 + 0.5 * r - 0.418688 * g - 0.081312 * b)
+
+    def clamp(v):
+        return max(0, min(255, int(round(v))))
+
+    def halve(plane):
+        return [clamp(sum(plane[yy * w + xx] for yy in (y, y + 1) for xx in (x, x + 1)) / 4)
+                for y in range(0, h, 2) for x in range(0, w, 2)]
+
+    with open(path, 'wb') as out:
+        out.write(bytes(clamp(v) for v in ys) + bytes(halve(cbs)) + bytes(halve(crs)))
+
+
 if __name__ == '__main__':
     command = sys.argv[1]
     if command == 'sources':
@@ -125,5 +150,7 @@ if __name__ == '__main__':
         next_tiff(sys.argv[2], sys.argv[3])
     elif command == 'thunderscan':
         thunderscan_tiff(sys.argv[2], sys.argv[3])
+    elif command == 'sycc-planes':
+        sycc_planes(sys.argv[2], sys.argv[3])
     else:
         sys.exit('unknown command ' + command)

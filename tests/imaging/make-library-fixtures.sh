@@ -2,7 +2,7 @@
 # Makes the fixtures of the library-backed readers (JPEG, PNG, GIF, TIFF,
 # JPEG 2000) with Debian's encoders, and library.tsv, the manifest that names
 # the pixels each must decode to. Run from anywhere; writes into data/.
-# Needs: imagemagick libtiff-tools libopenjp2-tools libjpeg-turbo-progs python3.
+# Needs: imagemagick libtiff-tools libopenjp2-tools libjpeg-turbo-progs python3-pil.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 out=$here/data/library
@@ -28,7 +28,13 @@ im src_smooth.pam -quality 92 jpeg_420.jpg;                                    a
 im src_smooth.pam -quality 92 -sampling-factor 1x1 jpeg_444.jpg;               add jpeg_444.jpg JPEG src_smooth.pam 8
 im src_smooth_grey.pam -quality 92 -colorspace gray jpeg_grey.jpg;             add jpeg_grey.jpg JPEG src_smooth_grey.pam 6
 im src_smooth.pam -quality 92 -interlace plane jpeg_progressive.jpg;           add jpeg_progressive.jpg JPEG src_smooth.pam 12
-im src_smooth.pam -quality 92 -colorspace cmyk jpeg_cmyk_adobe.jpg;            add jpeg_cmyk_adobe.jpg JPEG src_smooth.pam 14
+# ImageMagick writes CMYK as YCCK, Pillow as plain CMYK; both with Adobe's
+# inverted inks.
+im src_smooth.pam -quality 92 -colorspace cmyk jpeg_ycck_adobe.jpg;            add jpeg_ycck_adobe.jpg JPEG src_smooth.pam 14
+im src_smooth.pam -alpha off ppm:smooth.ppm
+/usr/bin/python3 -c "from PIL import Image; Image.open('smooth.ppm').convert('CMYK').save('jpeg_cmyk_adobe.jpg', quality=92, subsampling=0)"
+add jpeg_cmyk_adobe.jpg JPEG src_smooth.pam 8
+rm smooth.ppm
 im src_smooth.pam -quality 92 -sampling-factor 1x1 stored.jpg
 jpegtran -restart 1 -outfile jpeg_restart.jpg stored.jpg;                     add jpeg_restart.jpg JPEG src_smooth.pam 8
 # Orientation: the stored picture is the upright one turned back.
@@ -107,6 +113,11 @@ opj_compress -n 3 -i src_rgb.ppm -o jp2_rgb.jp2 >/dev/null;                    a
 opj_compress -n 3 -i src_grey16.pgm -o jp2_grey16.jp2 >/dev/null;              add jp2_grey16.jp2 JP2 src_grey.pam 0
 opj_compress -n 3 -i src_rgba.tif -o jp2_rgba.jp2 >/dev/null;                  add jp2_rgba.jp2 JP2 src_rgba.pam 0
 opj_compress -n 3 -i src_smooth.ppm -o jp2_lossy.jp2 -r 4 -I >/dev/null;       add jp2_lossy.jp2 JP2 src_smooth.pam 8
+# sYCC with 4:2:0 chroma, as JP2 marks it (colour space 18).
+$tool sycc-planes sycc.raw ref_sycc.pam
+opj_compress -n 3 -i sycc.raw -o jp2_sycc420.jp2 -F 36,22,3,8,u@1x1:2x2:2x2 -mct 0 >/dev/null
+add jp2_sycc420.jp2 JP2 ref_sycc.pam 8
+rm sycc.raw
 rm src_rgb.ppm src_grey.pgm src_grey16.pgm src_rgba.tif src_smooth.ppm
 
 # Declares 100000 x 100000 pixels: must be refused before anything is
