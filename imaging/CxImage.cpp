@@ -63,8 +63,10 @@ QRect paintableArea(const QPainter& target)
     if (const QPaintDevice* device = target.device()) {
         bool invertible = false;
         const QTransform toLogical = target.deviceTransform().inverted(&invertible);
+        // In device pixels: a widget's size is in logical pixels.
+        const qreal ratio = device->devicePixelRatioF();
         if (invertible)
-            area = toLogical.mapRect(QRectF(0, 0, device->width(), device->height())).toAlignedRect();
+            area = toLogical.mapRect(QRectF(0, 0, device->width() * ratio, device->height() * ratio)).toAlignedRect();
     }
     if (target.hasClipping())
         area &= target.clipBoundingRect().toAlignedRect();

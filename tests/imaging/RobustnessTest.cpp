@@ -103,14 +103,19 @@ std::size_t find(const std::vector<std::uint8_t>& bytes, std::initializer_list<s
     return static_cast<std::size_t>(at - bytes.begin());
 }
 
+std::vector<std::uint8_t> pngDeclaring(std::uint32_t width, std::uint32_t height)
+{
+    std::vector<std::uint8_t> bytes = fixture("library/png_rgb8.png");
+    putBigEndian32(bytes, 16, width);  // IHDR
+    putBigEndian32(bytes, 20, height);
+    putBigEndian32(bytes, 29, crc32(bytes.data() + 12, 17));
+    return bytes;
+}
+
 // Real fixtures with their declared size raised past the limit.
 std::vector<std::uint8_t> oversizedPng()
 {
-    std::vector<std::uint8_t> bytes = fixture("library/png_rgb8.png");
-    putBigEndian32(bytes, 16, 60000);  // IHDR width and height
-    putBigEndian32(bytes, 20, 60000);
-    putBigEndian32(bytes, 29, crc32(bytes.data() + 12, 17));
-    return bytes;
+    return pngDeclaring(60000, 60000);
 }
 
 std::vector<std::uint8_t> oversizedJpeg()
@@ -160,6 +165,14 @@ TEST(Robustness, OversizedPicturesAreRefusedQuickly)
         EXPECT_EQ(c.read(c.bytes, picture), imaging::DecodeStatus::TooLarge) << c.what;
         EXPECT_TRUE(picture.isNull());
     }
+}
+
+// A size within the limit that the file's bytes cannot possibly hold.
+TEST(Robustness, PngTooSmallForItsDeclaredSizeIsRefusedBeforeAllocating)
+{
+    QImage picture;
+    EXPECT_EQ(imaging::readPng(pngDeclaring(30000, 20000), picture), imaging::DecodeStatus::Truncated);
+    EXPECT_TRUE(picture.isNull());
 }
 
 } // namespace
