@@ -54,6 +54,22 @@ OPJ_BOOL seekTo(OPJ_OFF_T position, void* user)
 
 void stayQuiet(const char*, void*) {}
 
+// Every tile of a complete code stream starts with a tile-part header of at
+// least this many bytes (SOT and SOD markers).
+constexpr std::uint64_t kSmallestTilePart = 14;
+
+struct CodeStreamInfoFree {
+    void operator()(opj_codestream_info_v2_t* info) const { opj_destroy_cstr_info(&info); }
+};
+
+// A file too short to hold a header for each declared tile would decode to
+// a picture of mostly empty tiles, at the cost of the whole declared size.
+bool tilesCouldFit(opj_codec_t* codec, std::size_t fileSize)
+{
+    const std::unique_ptr<opj_codestream_info_v2_t, CodeStreamInfoFree> info(opj_get_cstr_info(codec));
+    return info && std::uint64_t{info->tw} * info->th * kSmallestTilePart <= fileSize;
+}
+
 struct CodecFree {
     void operator()(opj_codec_t* codec) const { opj_destroy_codec(codec); }
 };
@@ -260,6 +276,8 @@ DecodeStatus decode(FileBytes file, OPJ_CODEC_FORMAT format, QImage& picture)
     if (image->x1 <= image->x0 || image->y1 <= image->y0
         || !pictureSizeAllowed(image->x1 - image->x0, image->y1 - image->y0) || image->numcomps > 4 * 1024)
         return DecodeStatus::TooLarge;
+    if (!tilesCouldFit(codec.get(), file.size()))
+        return DecodeStatus::Truncated;
     if (!opj_decode(codec.get(), stream.get(), image.get()) || !opj_end_decompress(codec.get(), stream.get()))
         return DecodeStatus::Corrupt;
     return toPicture(*image, picture);

@@ -175,4 +175,14 @@ TEST(Robustness, PngTooSmallForItsDeclaredSizeIsRefusedBeforeAllocating)
     EXPECT_TRUE(picture.isNull());
 }
 
+// Found by fuzzing: 367 bytes declaring 15943 tiles of 37 x 23 pixels.
+TEST(Robustness, CodeStreamTooShortForItsTilesIsRefused)
+{
+    const std::vector<std::uint8_t> bytes = testpictures::readBytes(QStringLiteral(
+        LUMORA_TEST_DATA "/../../../fuzz/regressions/j2k/timeout-07a57006084ab954c389f97eae2779e781d1c5b5"));
+    ASSERT_FALSE(bytes.empty());
+    QImage picture;
+    EXPECT_EQ(imaging::readJpeg2000CodeStream(bytes, picture), imaging::DecodeStatus::Truncated);
+}
+
 } // namespace
