@@ -51,6 +51,15 @@ std::string firstDifference(const QImage& actual, const QImage& expected, int to
     return {};
 }
 
+bool allOpaque(const QImage& picture)
+{
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (qAlpha(picture.pixel(x, y)) != 255)
+                return false;
+    return true;
+}
+
 DecodeStatus decode(imaging::ReadFunction read, const Bytes& bytes, QImage& picture)
 {
     return read(imaging::FileBytes(bytes.data(), bytes.size()), picture);
@@ -219,14 +228,14 @@ TEST(OwnReaders, EveryFixtureDecodesToItsReference)
         SCOPED_TRACE(e.fixture);
         const auto read = ownfixtures::ownReader(e.reader);
         ASSERT_NE(read, nullptr) << e.reader;
-        const QImage expected = ownfixtures::readReferencePam(ownfixtures::dataPath(e.reference));
+        const QImage expected = ownfixtures::readReference(e.reference);
         ASSERT_FALSE(expected.isNull()) << e.reference;
         QImage picture;
-        const DecodeStatus status = decode(read, ownfixtures::readBytes(ownfixtures::dataPath(e.fixture)), picture);
+        const DecodeStatus status = decode(read, ownfixtures::readFixture(e.fixture), picture);
         ASSERT_EQ(status, DecodeStatus::Ok) << statusName(status);
         EXPECT_EQ(firstDifference(picture, expected, e.tolerance), "");
         // Opaque pictures must not claim an alpha channel: it costs blending on every paint.
-        if (expected.convertToFormat(QImage::Format_RGB32).convertToFormat(QImage::Format_ARGB32) == expected) {
+        if (allOpaque(expected)) {
             EXPECT_FALSE(picture.hasAlphaChannel());
         }
     }
@@ -249,8 +258,8 @@ TEST(OwnReaders, TruncatedPrefixesNeverCrash)
 {
     for (const auto& e : ownfixtures::manifest()) {
         SCOPED_TRACE(e.fixture);
-        const Bytes whole = ownfixtures::readBytes(ownfixtures::dataPath(e.fixture));
-        const QImage expected = ownfixtures::readReferencePam(ownfixtures::dataPath(e.reference));
+        const Bytes whole = ownfixtures::readFixture(e.fixture);
+        const QImage expected = ownfixtures::readReference(e.reference);
         const auto read = ownfixtures::ownReader(e.reader);
         for (std::size_t length = 0; length < whole.size(); ++length) {
             // A copy of exactly this length, so reading past it is caught.
@@ -288,9 +297,9 @@ TEST(OwnReaders, ShortRawFilesShowTheRowsTheyHold)
         const auto entries = ownfixtures::manifest();
         const auto entry = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.fixture == fixture; });
         ASSERT_NE(entry, entries.end());
-        Bytes bytes = ownfixtures::readBytes(ownfixtures::dataPath(c.fixture));
+        Bytes bytes = ownfixtures::readFixture(c.fixture);
         bytes.resize(bytes.size() - c.cut);
-        const QImage expected = ownfixtures::readReferencePam(ownfixtures::dataPath(c.reference));
+        const QImage expected = ownfixtures::readReference(c.reference);
         QImage picture;
         ASSERT_EQ(decode(ownfixtures::ownReader(entry->reader), bytes, picture), DecodeStatus::Ok);
         const int kept = c.wholeRowsFromTop + c.wholeRowsFromBottom;
@@ -408,7 +417,7 @@ TEST(OwnReaders, FilesOfLaterFormatsFallThroughTarga)
         if (e.reader == "BMP" || e.reader == "Targa")
             continue;
         SCOPED_TRACE(e.fixture);
-        const Bytes whole = ownfixtures::readBytes(ownfixtures::dataPath(e.fixture));
+        const Bytes whole = ownfixtures::readFixture(e.fixture);
         for (std::size_t length = 0; length <= whole.size(); ++length) {
             QImage picture;
             const Bytes prefix(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
@@ -419,7 +428,7 @@ TEST(OwnReaders, FilesOfLaterFormatsFallThroughTarga)
     for (const char* name : {"own/later-codestream.j2k", "own/later-jp2.jp2"}) {
         SCOPED_TRACE(name);
         QImage picture;
-        const Bytes bytes = ownfixtures::readBytes(ownfixtures::dataPath(name));
+        const Bytes bytes = ownfixtures::readFixture(name);
         ASSERT_FALSE(bytes.empty());
         EXPECT_EQ(decode(imaging::readTarga, bytes, picture), DecodeStatus::NotThisFormat);
         ++checked;
