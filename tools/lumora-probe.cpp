@@ -18,11 +18,13 @@
 
 namespace {
 
-// Pixels as straight (not premultiplied) RGBA bytes, whatever the reader
+// One row as straight (not premultiplied) RGBA bytes, whatever the reader
 // produced, so hashes and PAM files compare across readers and decoders.
-QImage straightRgba(const QImage& picture)
+// Row by row, so the probe's own memory stays far below the picture's.
+QImage straightRgbaRow(const QImage& picture, int y)
 {
-    return picture.convertToFormat(QImage::Format_RGBA8888);
+    const QImage row(picture.constScanLine(y), picture.width(), 1, picture.bytesPerLine(), picture.format());
+    return row.convertToFormat(QImage::Format_RGBA8888);
 }
 
 // 64-bit FNV-1a over the size and the straight RGBA rows.
@@ -33,15 +35,15 @@ std::uint64_t pixelHash(const QImage& picture)
         hash ^= byte;
         hash *= 0x100000001b3ull;
     };
-    const QImage rgba = straightRgba(picture);
     for (int shift = 0; shift < 32; shift += 8) {
-        mix(static_cast<std::uint8_t>(static_cast<std::uint32_t>(rgba.width()) >> shift));
-        mix(static_cast<std::uint8_t>(static_cast<std::uint32_t>(rgba.height()) >> shift));
+        mix(static_cast<std::uint8_t>(static_cast<std::uint32_t>(picture.width()) >> shift));
+        mix(static_cast<std::uint8_t>(static_cast<std::uint32_t>(picture.height()) >> shift));
     }
-    for (int y = 0; y < rgba.height(); ++y) {
-        const uchar* row = rgba.constScanLine(y);
-        for (qsizetype i = 0; i < qsizetype{rgba.width()} * 4; ++i)
-            mix(row[i]);
+    for (int y = 0; y < picture.height(); ++y) {
+        const QImage row = straightRgbaRow(picture, y);
+        const uchar* bytes = row.constScanLine(0);
+        for (qsizetype i = 0; i < qsizetype{row.width()} * 4; ++i)
+            mix(bytes[i]);
     }
     return hash;
 }
@@ -51,16 +53,16 @@ bool writePam(const QImage& picture, const QString& path)
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    const QImage rgba = straightRgba(picture);
     const QByteArray header = QStringLiteral("P7\nWIDTH %1\nHEIGHT %2\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n")
-                                  .arg(rgba.width())
-                                  .arg(rgba.height())
+                                  .arg(picture.width())
+                                  .arg(picture.height())
                                   .toLatin1();
     if (out.write(header) != header.size())
         return false;
-    for (int y = 0; y < rgba.height(); ++y) {
-        const auto* row = reinterpret_cast<const char*>(rgba.constScanLine(y));
-        if (out.write(row, qint64{rgba.width()} * 4) != qint64{rgba.width()} * 4)
+    const qint64 rowBytes = qint64{picture.width()} * 4;
+    for (int y = 0; y < picture.height(); ++y) {
+        const QImage row = straightRgbaRow(picture, y);
+        if (out.write(reinterpret_cast<const char*>(row.constScanLine(0)), rowBytes) != rowBytes)
             return false;
     }
     return out.flush();
