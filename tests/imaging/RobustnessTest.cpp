@@ -175,6 +175,14 @@ TEST(Robustness, PngTooSmallForItsDeclaredSizeIsRefusedBeforeAllocating)
     EXPECT_TRUE(picture.isNull());
 }
 
+// Each scan of a progressive file costs a pass over the picture.
+TEST(Robustness, ProgressiveJpegWithTooManyScansIsRefused)
+{
+    QImage picture;
+    EXPECT_EQ(imaging::readJpeg(fixture("library/jpeg_too_many_scans.jpg"), picture), imaging::DecodeStatus::Corrupt);
+    EXPECT_TRUE(picture.isNull());
+}
+
 // Found by fuzzing: 367 bytes declaring 15943 tiles of 37 x 23 pixels.
 TEST(Robustness, CodeStreamTooShortForItsTilesIsRefused)
 {

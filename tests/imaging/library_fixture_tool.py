@@ -62,6 +62,33 @@ def exif_orientation(src, dst, value):
     open(dst, 'wb').write(data[:2] + segment + data[2:])
 
 
+def _scan_segments(data):
+    """(start, end) of each scan, from its SOS marker to the next marker."""
+    scans = []
+    at = 2
+    while at + 4 <= len(data):
+        assert data[at] == 0xFF
+        marker = data[at + 1]
+        if marker == 0xD9:
+            break
+        length = struct.unpack('>H', data[at + 2:at + 4])[0]
+        end = at + 2 + length
+        if marker == 0xDA:
+            while not (data[end] == 0xFF and data[end + 1] not in (0x00,) and not 0xD0 <= data[end + 1] <= 0xD7):
+                end += 1
+            scans.append((at, end))
+        at = end
+    return scans
+
+
+def repeat_scan(src, dst, copies):
+    """Repeats a progressive file's last scan: a valid decoder still reads
+    each copy, a pass over the whole picture every time."""
+    data = open(src, 'rb').read()
+    start, end = _scan_segments(data)[-1]
+    open(dst, 'wb').write(data[:end] + data[start:end] * int(copies) + data[end:])
+
+
 def _tiff(path, width, height, bits, samples, photometric, compression, strip):
     entries = [(256, 3, 1, width), (257, 3, 1, height), (258, 3, 1, bits), (259, 3, 1, compression),
                (262, 3, 1, photometric), (273, 4, 1, 0), (277, 3, 1, samples), (278, 3, 1, height),
@@ -150,6 +177,8 @@ if __name__ == '__main__':
         next_tiff(sys.argv[2], sys.argv[3])
     elif command == 'thunderscan':
         thunderscan_tiff(sys.argv[2], sys.argv[3])
+    elif command == 'repeat-scan':
+        repeat_scan(sys.argv[2], sys.argv[3], sys.argv[4])
     elif command == 'sycc-planes':
         sycc_planes(sys.argv[2], sys.argv[3])
     else:

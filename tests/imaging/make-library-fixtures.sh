@@ -37,6 +37,9 @@ add jpeg_cmyk_adobe.jpg JPEG src_smooth.pam 8
 rm smooth.ppm
 im src_smooth.pam -quality 92 -sampling-factor 1x1 stored.jpg
 jpegtran -restart 1 -outfile jpeg_restart.jpg stored.jpg;                     add jpeg_restart.jpg JPEG src_smooth.pam 8
+# 300 copies of a progressive file's last scan: valid, but each copy is a
+# pass over the picture (not listed; the robustness test reads it).
+$tool repeat-scan jpeg_progressive.jpg jpeg_too_many_scans.jpg 300
 # Orientation: the stored picture is the upright one turned back.
 turn_back=("" "" "-flop" "-rotate 180" "-flip" "-transpose" "-rotate -90" "-transverse" "-rotate 90")
 for o in 2 3 4 5 6 7 8; do
@@ -68,6 +71,10 @@ im src_palette.pam gif_palette.gif;                                       add gi
 im src_palette_trans.pam gif_transparent.gif;                             add gif_transparent.gif GIF src_palette_trans.pam 0
 im src_palette.pam -interlace GIF gif_interlaced.gif;                     add gif_interlaced.gif GIF src_palette.pam 0
 im src_palette.pam src_bilevel.pam -delay 10 gif_animated.gif;            add gif_animated.gif GIF src_palette.pam 0
+# A frame smaller than the logical screen: the rest is transparent.
+im src_palette.pam -page 45x30+4+3 gif_offset_frame.gif
+convert -size 45x30 xc:none src_palette.pam -geometry +4+3 -composite -depth 8 ref_gif_offset_frame.pam
+add gif_offset_frame.gif GIF ref_gif_offset_frame.pam 0
 
 # TIFF: codecs, strips and tiles, every photometric.
 im src_rgb.pam -alpha off -compress none tiff_rgb_none.tif;                          add tiff_rgb_none.tif TIFF src_rgb.pam 0
