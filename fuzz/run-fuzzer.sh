@@ -7,11 +7,9 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 name=$1
 seconds=$2
 build=${3:-$top/build-fuzz}
-if [ ! -x "$build/fuzz/fuzz_$name" ]; then
-  CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DLUMORA_FUZZ=ON -DLUMORA_SANITIZE=ON \
-    -DLUMORA_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$build" -j"${LUMORA_JOBS:-2}" --target "fuzz_$name"
-fi
+[ -f "$build/CMakeCache.txt" ] || CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DLUMORA_FUZZ=ON \
+  -DLUMORA_SANITIZE=ON -DLUMORA_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j"${LUMORA_JOBS:-2}" --target "fuzz_$name"
 corpus=${TMPDIR:-/tmp}/lumora-fuzz-corpus/$name
 mkdir -p "$corpus" "$top/fuzz/regressions/$name"
 "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \

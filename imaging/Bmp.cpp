@@ -3,6 +3,7 @@
 // 32 bits; uncompressed, RLE8, RLE4 and bit fields; bottom-up and top-down.
 #include "imaging/ByteCursor.h"
 #include "imaging/CheckedSize.h"
+#include "imaging/PixelRows.h"
 #include "imaging/Readers.h"
 #include "imaging/SampleScale.h"
 
@@ -86,16 +87,17 @@ DecodeStatus readHeader(FileBytes file, BmpHeader& h)
     if (h.headerSize == 64 && h.compression > Rle4)
         return DecodeStatus::Unsupported;
     if (h.compression == BitFields || h.compression == AlphaBitFields) {
-        const std::size_t maskCount = h.compression == AlphaBitFields ? 4 : 3;
+        // Red, green and blue masks follow the 40-byte part of the header,
+        // then alpha when the compression or a longer header has one.
+        const bool alphaMask = h.compression == AlphaBitFields || h.headerSize >= 56;
+        const std::size_t maskCount = alphaMask ? 4 : 3;
         ByteCursor masks(file, kFileHeaderSize + 40);
         for (std::size_t i = 0; i < maskCount; ++i)
             h.masks[i] = masks.u32le();
-        if (h.headerSize >= 56)
-            h.masks[3] = masks.u32le();
         if (masks.failed())
             return DecodeStatus::Truncated;
         if (h.headerSize == 40)
-            h.paletteOffset += maskCount * 4;
+            h.paletteOffset += (h.compression == AlphaBitFields ? 4 : 3) * 4;
     }
     return DecodeStatus::Ok;
 }
@@ -173,6 +175,9 @@ struct MaskDecoder {
     std::array<Channel, 4> channels;
     bool hasAlpha;
 
+    bool standardRgb() const { return masks == std::array<std::uint32_t, 4>{0xFF0000, 0xFF00, 0xFF, 0}; }
+    bool standardArgb() const { return masks == std::array<std::uint32_t, 4>{0xFF0000, 0xFF00, 0xFF, 0xFF000000}; }
+
     QRgb operator()(std::uint32_t pixel) const
     {
         return qRgba(channels[0](pixel, masks[0]), channels[1](pixel, masks[1]),
@@ -202,13 +207,13 @@ void decodeRow(const std::uint8_t* in, QRgb* out, std::size_t width, const BmpHe
             out[x] = masks(static_cast<std::uint32_t>(in[2 * x] | in[2 * x + 1] << 8));
         break;
     case 24:
-        for (std::size_t x = 0; x < width; ++x, in += 3)
-            out[x] = qRgb(in[2], in[1], in[0]);
+        bgrRow(in, out, width);
         break;
     case 32:
-        if (h.compression == Uncompressed) {
-            for (std::size_t x = 0; x < width; ++x, in += 4)
-                out[x] = qRgb(in[2], in[1], in[0]);
+        if (h.compression == Uncompressed || masks.standardRgb()) {
+            bgraRow(in, out, width, false);
+        } else if (masks.standardArgb()) {
+            bgraRow(in, out, width, true);
         } else {
             for (std::size_t x = 0; x < width; ++x, in += 4)
                 out[x] = masks(static_cast<std::uint32_t>(in[0]) | static_cast<std::uint32_t>(in[1]) << 8
@@ -226,28 +231,28 @@ QRgb* rowFor(QImage& picture, const BmpHeader& h, std::size_t fileRow)
     return reinterpret_cast<QRgb*>(picture.scanLine(static_cast<int>(y)));
 }
 
-DecodeStatus decodeUncompressed(FileBytes data, const BmpHeader& h, const Palette& palette,
-                                const MaskDecoder& masks, QImage& picture)
+// Stored rows are padded to 32 bits; widths are below 2^31, so this cannot overflow.
+std::uint64_t storedRowBytes(const BmpHeader& h)
+{
+    return (static_cast<std::uint64_t>(h.width) * h.bitCount + 31) / 32 * 4;
+}
+
+void decodeUncompressed(FileBytes data, const BmpHeader& h, const Palette& palette, const MaskDecoder& masks,
+                        QImage& picture)
 {
     const auto width = static_cast<std::size_t>(h.width);
     const auto height = static_cast<std::size_t>(h.height);
-    const auto rowBits = checkedMul(width, h.bitCount);
-    if (!rowBits || *rowBits > SIZE_MAX - 31)
-        return DecodeStatus::TooLarge;
-    const std::size_t rowBytes = (*rowBits + 31) / 32 * 4;
+    const auto rowBytes = static_cast<std::size_t>(storedRowBytes(h));
     const std::size_t rows = std::min(height, data.size() / rowBytes);
-    if (rows == 0)
-        return DecodeStatus::Truncated;
     if (rows < height)
-        picture.fill(qRgb(0, 0, 0));
+        picture.fill(qRgb(0, 0, 0)); // a short file shows the rows it holds
     for (std::size_t row = 0; row < rows; ++row)
         decodeRow(data.data() + row * rowBytes, rowFor(picture, h, row), width, h, palette, masks);
-    return DecodeStatus::Ok;
 }
 
 // Runs of palette indexes with escapes for end of line, end of picture,
 // jumps and literal stretches. Pixels never written keep colour 0.
-DecodeStatus decodeRunLength(FileBytes data, const BmpHeader& h, const Palette& palette, QImage& picture)
+void decodeRunLength(FileBytes data, const BmpHeader& h, const Palette& palette, QImage& picture)
 {
     const auto width = static_cast<std::size_t>(h.width);
     const auto height = static_cast<std::size_t>(h.height);
@@ -289,7 +294,6 @@ DecodeStatus decodeRunLength(FileBytes data, const BmpHeader& h, const Palette& 
             pos += bytes + (bytes & 1); // literal stretches end on a 16-bit boundary
         }
     }
-    return DecodeStatus::Ok;
 }
 
 bool makeMaskDecoder(const BmpHeader& h, MaskDecoder& decoder)
@@ -328,6 +332,13 @@ DecodeStatus readBmp(FileBytes file, QImage& picture)
     if (h.pixelOffset >= file.size())
         return DecodeStatus::Truncated;
 
+    const bool runLength = h.compression == Rle8 || h.compression == Rle4;
+    const FileBytes data = file.subspan(h.pixelOffset);
+    if (!pictureSizeAllowed(static_cast<std::uint64_t>(h.width), static_cast<std::uint64_t>(h.height)))
+        return DecodeStatus::TooLarge;
+    if (!runLength && data.size() < storedRowBytes(h))
+        return DecodeStatus::Truncated; // not one row: nothing to show
+
     MaskDecoder masks{};
     if (!makeMaskDecoder(h, masks))
         return DecodeStatus::Corrupt;
@@ -336,13 +347,11 @@ DecodeStatus readBmp(FileBytes file, QImage& picture)
         return DecodeStatus::TooLarge;
 
     const Palette palette = readPalette(file, h);
-    const FileBytes data = file.subspan(h.pixelOffset);
-    const DecodeStatus status = h.compression == Rle8 || h.compression == Rle4
-        ? decodeRunLength(data, h, palette, picture)
-        : decodeUncompressed(data, h, palette, masks, picture);
-    if (status != DecodeStatus::Ok)
-        picture = QImage();
-    return status;
+    if (runLength)
+        decodeRunLength(data, h, palette, picture);
+    else
+        decodeUncompressed(data, h, palette, masks, picture);
+    return DecodeStatus::Ok;
 }
 
 } // namespace imaging

@@ -1,121 +1,16 @@
 #include "imaging/CxImage.h"
 
+#include "imaging/DrawStretched.h"
 #include "imaging/ReaderTable.h"
-
-#include <QFile>
-#include <QPainter>
-
-#include <algorithm>
-#include <memory>
-#include <new>
-#include <vector>
-
-namespace {
-
-// The whole file in one read: readers see it from its first byte, and a file
-// that shrinks meanwhile cannot fault us as a mapping could.
-struct WholeFile {
-    std::unique_ptr<std::uint8_t[]> bytes;
-    std::size_t size = 0;
-};
-
-bool readWholeFile(const QString& path, WholeFile& out)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.isSequential())
-        return false;
-    const qint64 size = file.size();
-    if (size <= 0)
-        return false;
-    out.bytes.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(size)]);
-    if (!out.bytes)
-        return false;
-    qint64 done = 0;
-    while (done < size) {
-        const qint64 got = file.read(reinterpret_cast<char*>(out.bytes.get()) + done, size - done);
-        if (got <= 0)
-            break;
-        done += got;
-    }
-    out.size = static_cast<std::size_t>(done);
-    return done > 0;
-}
-
-// Source coordinate of each destination pixel along one axis: nearest pixel,
-// for the visible destination span [first, first + count) of a picture
-// stretched from sourceLength to destLength starting at origin.
-std::vector<int> nearestIndices(long long origin, long long destLength, int sourceLength, int first, int count)
-{
-    std::vector<int> indices(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const long long offset = static_cast<long long>(first) + i - origin;
-        const long long source = offset * sourceLength / destLength;
-        indices[static_cast<std::size_t>(i)] = static_cast<int>(std::clamp<long long>(source, 0, sourceLength - 1));
-    }
-    return indices;
-}
-
-// The part of the target that can show anything, in the painter's logical
-// coordinates: its device rectangle and its own clipping.
-QRect paintableArea(const QPainter& target)
-{
-    QRect area;
-    if (const QPaintDevice* device = target.device()) {
-        bool invertible = false;
-        const QTransform toLogical = target.deviceTransform().inverted(&invertible);
-        if (invertible)
-            area = toLogical.mapRect(QRectF(0, 0, device->width(), device->height())).toAlignedRect();
-    }
-    if (target.hasClipping())
-        area &= target.clipBoundingRect().toAlignedRect();
-    return area;
-}
-
-// A stretched picture's place on the target, kept in 64 bits so that no
-// position or size the caller passes can overflow.
-struct Placement {
-    long long left, top, width, height;
-};
-
-// Intersection of the placement with an integer rectangle.
-QRect visiblePart(const Placement& place, const QRect& limit)
-{
-    const long long left = std::max<long long>(place.left, limit.left());
-    const long long top = std::max<long long>(place.top, limit.top());
-    const long long right = std::min<long long>(place.left + place.width, limit.left() + static_cast<long long>(limit.width()));
-    const long long bottom = std::min<long long>(place.top + place.height, limit.top() + static_cast<long long>(limit.height()));
-    if (left >= right || top >= bottom)
-        return {};
-    return QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left), static_cast<int>(bottom - top));
-}
-
-// Nearest-pixel copy of the visible part only, so the cost follows the
-// window, not the picture.
-QImage resampleVisible(const QImage& picture, const Placement& place, const QRect& visible)
-{
-    const std::vector<int> columns = nearestIndices(place.left, place.width, picture.width(), visible.left(), visible.width());
-    const std::vector<int> rows = nearestIndices(place.top, place.height, picture.height(), visible.top(), visible.height());
-    QImage part(visible.size(), picture.format());
-    if (part.isNull())
-        return part;
-    for (int y = 0; y < visible.height(); ++y) {
-        const auto* source = reinterpret_cast<const std::uint32_t*>(picture.constScanLine(rows[static_cast<std::size_t>(y)]));
-        auto* out = reinterpret_cast<std::uint32_t*>(part.scanLine(y));
-        for (int x = 0; x < visible.width(); ++x)
-            out[x] = source[columns[static_cast<std::size_t>(x)]];
-    }
-    return part;
-}
-
-} // namespace
+#include "imaging/WholeFile.h"
 
 CxImage::CxImage(std::uint32_t /*imageType*/) {}
 
 bool CxImage::Load(const QString& path, std::uint32_t /*imageType*/)
 {
     Destroy();
-    WholeFile file;
-    if (!readWholeFile(path, file))
+    imaging::WholeFile file;
+    if (!imaging::readWholeFile(path, file))
         return false;
     const imaging::FileBytes bytes(file.bytes.get(), file.size);
     for (const imaging::ImageReader& reader : imaging::readerTable()) {
@@ -146,25 +41,7 @@ std::uint32_t CxImage::GetHeight() const
 
 long CxImage::Draw(QPainter& target, long x, long y, long width, long height, const QRect& clip) const
 {
-    if (m_pixels.isNull() || width <= 0 || height <= 0)
-        return 0;
-    const Placement place{x, y, width, height};
-    const QRect visible = visiblePart(place, clip & paintableArea(target));
-    if (visible.isEmpty())
-        return 0;
-    QImage part;
-    if (place.width == m_pixels.width() && place.height == m_pixels.height())
-        part = m_pixels.copy(visible.translated(-static_cast<int>(x), -static_cast<int>(y)));
-    else
-        part = resampleVisible(m_pixels, place, visible);
-    if (part.isNull())
-        return 0;
-    // Opaque pixels replace what is under them; alpha blends over it.
-    target.save();
-    target.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    target.drawImage(visible.topLeft(), part);
-    target.restore();
-    return 1;
+    return imaging::drawStretched(target, m_pixels, x, y, width, height, clip);
 }
 
 bool CxImage::Destroy()

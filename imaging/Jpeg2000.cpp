@@ -54,6 +54,22 @@ OPJ_BOOL seekTo(OPJ_OFF_T position, void* user)
 
 void stayQuiet(const char*, void*) {}
 
+// Every tile of a complete code stream starts with a tile-part header of at
+// least this many bytes (SOT and SOD markers).
+constexpr std::uint64_t kSmallestTilePart = 14;
+
+struct CodeStreamInfoFree {
+    void operator()(opj_codestream_info_v2_t* info) const { opj_destroy_cstr_info(&info); }
+};
+
+// A file too short to hold a header for each declared tile would decode to
+// a picture of mostly empty tiles, at the cost of the whole declared size.
+bool tilesCouldFit(opj_codec_t* codec, std::size_t fileSize)
+{
+    const std::unique_ptr<opj_codestream_info_v2_t, CodeStreamInfoFree> info(opj_get_cstr_info(codec));
+    return info && std::uint64_t{info->tw} * info->th * kSmallestTilePart <= fileSize;
+}
+
 struct CodecFree {
     void operator()(opj_codec_t* codec) const { opj_destroy_codec(codec); }
 };
@@ -64,37 +80,62 @@ struct ImageFree {
     void operator()(opj_image_t* image) const { opj_image_destroy(image); }
 };
 
-// One component's samples as 8-bit values, for one output row.
+// One component's samples scaled to 8 bits, one output row at a time, with
+// subsampled components stretched to the picture's size.
 class ComponentRow {
 public:
     ComponentRow(const opj_image_t& image, const opj_image_comp_t& component, std::uint32_t width)
-        : m_component(component), m_columns(width)
+        : m_component(component), m_imageHeight(image.y1 - image.y0), m_row(width)
     {
         const std::uint32_t imageWidth = image.x1 - image.x0;
-        const std::uint32_t imageHeight = image.y1 - image.y0;
-        m_imageHeight = imageHeight;
-        for (std::uint32_t x = 0; x < width; ++x)
-            m_columns[x] = static_cast<std::uint32_t>(std::uint64_t{x} * component.w / imageWidth);
+        m_stretched = component.w != width;
+        if (m_stretched) {
+            m_columns.resize(width);
+            for (std::uint32_t x = 0; x < width; ++x)
+                m_columns[x] = static_cast<std::uint32_t>(std::uint64_t{x} * component.w / imageWidth);
+        }
         m_offset = component.sgnd ? std::int64_t{1} << (component.prec - 1) : 0;
         m_maximum = (std::int64_t{1} << component.prec) - 1;
+        if (component.prec <= 16) {
+            m_table.resize(static_cast<std::size_t>(m_maximum) + 1);
+            for (std::int64_t v = 0; v <= m_maximum; ++v)
+                m_table[static_cast<std::size_t>(v)] = scale(v);
+        }
     }
 
-    // The component's value at column x of row y, scaled to 0..255.
-    const std::int32_t* source(std::uint32_t y) const
+    // The component's row for output row y, as 8-bit values.
+    const std::uint8_t* row(std::uint32_t y)
     {
-        const std::uint32_t row = static_cast<std::uint32_t>(std::uint64_t{y} * m_component.h / m_imageHeight);
-        return m_component.data + std::size_t{row} * m_component.w;
-    }
-    std::uint8_t at(const std::int32_t* row, std::uint32_t x) const
-    {
-        const std::int64_t value = std::clamp<std::int64_t>(std::int64_t{row[m_columns[x]]} + m_offset, 0, m_maximum);
-        return static_cast<std::uint8_t>((value * 255 + m_maximum / 2) / m_maximum);
+        const std::uint32_t sourceRow = static_cast<std::uint32_t>(std::uint64_t{y} * m_component.h / m_imageHeight);
+        const std::int32_t* samples = m_component.data + std::size_t{sourceRow} * m_component.w;
+        const std::size_t width = m_row.size();
+        if (m_stretched) {
+            for (std::size_t x = 0; x < width; ++x)
+                m_row[x] = toByte(samples[m_columns[x]]);
+        } else {
+            for (std::size_t x = 0; x < width; ++x)
+                m_row[x] = toByte(samples[x]);
+        }
+        return m_row.data();
     }
 
 private:
+    std::uint8_t scale(std::int64_t value) const
+    {
+        return static_cast<std::uint8_t>((value * 255 + m_maximum / 2) / m_maximum);
+    }
+    std::uint8_t toByte(std::int32_t sample) const
+    {
+        const std::int64_t value = std::clamp<std::int64_t>(std::int64_t{sample} + m_offset, 0, m_maximum);
+        return m_table.empty() ? scale(value) : m_table[static_cast<std::size_t>(value)];
+    }
+
     const opj_image_comp_t& m_component;
+    std::uint32_t m_imageHeight;
+    std::vector<std::uint8_t> m_row;
     std::vector<std::uint32_t> m_columns;
-    std::uint32_t m_imageHeight = 1;
+    std::vector<std::uint8_t> m_table;
+    bool m_stretched = false;
     std::int64_t m_offset = 0;
     std::int64_t m_maximum = 255;
 };
@@ -155,28 +196,38 @@ bool hasAlpha(Layout layout)
     return layout == Layout::GreyAlpha || layout == Layout::Rgba;
 }
 
-void convertRow(Layout layout, const std::vector<ComponentRow>& components, std::uint32_t y, std::uint32_t width,
+void convertRow(Layout layout, std::vector<ComponentRow>& components, std::uint32_t y, std::uint32_t width,
                 std::uint32_t* out)
 {
-    const std::size_t used = std::min<std::size_t>(components.size(), 4);
-    const std::int32_t* rows[4] = {};
-    for (std::size_t c = 0; c < used; ++c)
-        rows[c] = components[c].source(y);
-    const auto v = [&](std::size_t c, std::uint32_t x) { return components[c].at(rows[c], x); };
-    for (std::uint32_t x = 0; x < width; ++x) {
-        switch (layout) {
-        case Layout::Grey: out[x] = 0xFF000000u | 0x010101u * v(0, x); break;
-        case Layout::GreyAlpha: out[x] = (std::uint32_t{v(1, x)} << 24) | 0x010101u * v(0, x); break;
-        case Layout::Rgb:
-            out[x] = 0xFF000000u | (std::uint32_t{v(0, x)} << 16) | (std::uint32_t{v(1, x)} << 8) | v(2, x);
-            break;
-        case Layout::Rgba:
-            out[x] = (std::uint32_t{v(3, x)} << 24) | (std::uint32_t{v(0, x)} << 16) | (std::uint32_t{v(1, x)} << 8)
-                | v(2, x);
-            break;
-        case Layout::Sycc: out[x] = 0xFF000000u | syccToRgb(v(0, x), v(1, x), v(2, x)); break;
-        case Layout::Cmyk: out[x] = 0xFF000000u | cmykToRgb(v(0, x), v(1, x), v(2, x), v(3, x)); break;
-        }
+    const std::uint8_t* c[4] = {};
+    for (std::size_t i = 0; i < components.size(); ++i)
+        c[i] = components[i].row(y);
+    const auto rgb = [](std::uint32_t r, std::uint32_t g, std::uint32_t b) { return (r << 16) | (g << 8) | b; };
+    switch (layout) {
+    case Layout::Grey:
+        for (std::uint32_t x = 0; x < width; ++x)
+            out[x] = 0xFF000000u | 0x010101u * c[0][x];
+        break;
+    case Layout::GreyAlpha:
+        for (std::uint32_t x = 0; x < width; ++x)
+            out[x] = (std::uint32_t{c[1][x]} << 24) | 0x010101u * c[0][x];
+        break;
+    case Layout::Rgb:
+        for (std::uint32_t x = 0; x < width; ++x)
+            out[x] = 0xFF000000u | rgb(c[0][x], c[1][x], c[2][x]);
+        break;
+    case Layout::Rgba:
+        for (std::uint32_t x = 0; x < width; ++x)
+            out[x] = (std::uint32_t{c[3][x]} << 24) | rgb(c[0][x], c[1][x], c[2][x]);
+        break;
+    case Layout::Sycc:
+        for (std::uint32_t x = 0; x < width; ++x)
+            out[x] = 0xFF000000u | syccToRgb(c[0][x], c[1][x], c[2][x]);
+        break;
+    case Layout::Cmyk:
+        for (std::uint32_t x = 0; x < width; ++x)
+            out[x] = 0xFF000000u | cmykToRgb(c[0][x], c[1][x], c[2][x], c[3][x]);
+        break;
     }
 }
 
@@ -225,6 +276,8 @@ DecodeStatus decode(FileBytes file, OPJ_CODEC_FORMAT format, QImage& picture)
     if (image->x1 <= image->x0 || image->y1 <= image->y0
         || !pictureSizeAllowed(image->x1 - image->x0, image->y1 - image->y0) || image->numcomps > 4 * 1024)
         return DecodeStatus::TooLarge;
+    if (!tilesCouldFit(codec.get(), file.size()))
+        return DecodeStatus::Truncated;
     if (!opj_decode(codec.get(), stream.get(), image.get()) || !opj_end_decompress(codec.get(), stream.get()))
         return DecodeStatus::Corrupt;
     return toPicture(*image, picture);

@@ -57,6 +57,12 @@ bool knownLayout(const PcxHeader& h)
 
 using Palette = std::array<QRgb, 256>;
 
+// The standard sixteen EGA colours, for version 3 files, which carry no palette.
+constexpr std::array<QRgb, 16> kEgaColours = {
+    0xFF000000, 0xFF0000AA, 0xFF00AA00, 0xFF00AAAA, 0xFFAA0000, 0xFFAA00AA, 0xFFAA5500, 0xFFAAAAAA,
+    0xFF555555, 0xFF5555FF, 0xFF55FF55, 0xFF55FFFF, 0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF,
+};
+
 // The sixteen header colours; a two-colour file that left them all black is
 // shown black on white.
 Palette headerPalette(FileBytes file, const PcxHeader& h)
@@ -64,7 +70,7 @@ Palette headerPalette(FileBytes file, const PcxHeader& h)
     Palette palette;
     palette.fill(qRgb(0, 0, 0));
     for (std::size_t i = 0; i < 16; ++i)
-        palette[i] = qRgb(file[16 + 3 * i], file[17 + 3 * i], file[18 + 3 * i]);
+        palette[i] = h.version == 3 ? kEgaColours[i] : qRgb(file[16 + 3 * i], file[17 + 3 * i], file[18 + 3 * i]);
     if (h.planes == 1 && palette[0] == palette[1]) {
         palette[0] = qRgb(0, 0, 0);
         palette[1] = qRgb(255, 255, 255);
@@ -94,28 +100,39 @@ public:
     // Fills the whole line; false when the data ran out first.
     bool next(std::vector<std::uint8_t>& line)
     {
-        std::size_t filled = 0;
-        while (filled < line.size()) {
-            if (m_runLeft > 0) {
-                const std::size_t n = std::min(m_runLeft, line.size() - filled);
-                std::fill_n(line.begin() + static_cast<std::ptrdiff_t>(filled), n, m_runValue);
-                filled += n;
-                m_runLeft -= n;
+        std::uint8_t* out = line.data();
+        const std::size_t size = line.size();
+        std::size_t filled = std::min(m_runLeft, size); // a run carried over from the last line
+        std::fill_n(out, filled, m_runValue);
+        m_runLeft -= filled;
+        const std::uint8_t* in = m_data.data();
+        const std::size_t end = m_data.size();
+        std::size_t pos = m_pos;
+        if (!m_encoded) {
+            const std::size_t n = std::min(size - filled, end - pos);
+            std::copy_n(in + pos, n, out + filled);
+            filled += n;
+            pos += n;
+        }
+        while (filled < size && pos < end) {
+            const std::uint8_t byte = in[pos++];
+            if ((byte & 0xC0) != 0xC0) {
+                out[filled++] = byte;
                 continue;
             }
-            if (m_pos >= m_data.size())
-                return false;
-            const std::uint8_t byte = m_data[m_pos++];
-            if (m_encoded && (byte & 0xC0) == 0xC0) {
-                if (m_pos >= m_data.size())
-                    return false;
-                m_runLeft = byte & 0x3F;
-                m_runValue = m_data[m_pos++];
-            } else {
-                line[filled++] = byte;
-            }
+            if (pos == end)
+                break;
+            const std::size_t count = byte & 0x3Fu;
+            const std::uint8_t value = in[pos++];
+            const std::size_t n = std::min(count, size - filled);
+            for (std::size_t i = 0; i < n; ++i)
+                out[filled + i] = value;
+            filled += n;
+            m_runLeft = count - n;
+            m_runValue = value;
         }
-        return true;
+        m_pos = pos;
+        return filled == size;
     }
 
 private:
@@ -171,22 +188,22 @@ DecodeStatus readPcx(FileBytes file, QImage& picture)
         return DecodeStatus::Corrupt;
     if (std::int64_t{h.bytesPerLine} * 8 < h.width * h.bitsPerPixel)
         return DecodeStatus::Corrupt;
-    if (!allocatePicture(static_cast<std::uint64_t>(h.width), static_cast<std::uint64_t>(h.height), h.planes == 4 && h.bitsPerPixel == 8, picture))
+    std::vector<std::uint8_t> line(std::size_t{h.bytesPerLine} * h.planes);
+    LineReader reader(file.subspan(kHeaderSize), h.encoding == 1);
+    if (!reader.next(line))
+        return DecodeStatus::Truncated; // not one line: nothing to show
+    const bool hasAlpha = h.planes == 4 && h.bitsPerPixel == 8;
+    if (!allocatePicture(static_cast<std::uint64_t>(h.width), static_cast<std::uint64_t>(h.height), hasAlpha, picture))
         return DecodeStatus::TooLarge;
 
     const Palette palette = h.bitsPerPixel == 1 ? headerPalette(file, h) : endPalette(file);
-    std::vector<std::uint8_t> line(std::size_t{h.bytesPerLine} * h.planes);
-    LineReader reader(file.subspan(kHeaderSize), h.encoding == 1);
     const auto height = static_cast<int>(h.height);
     for (int y = 0; y < height; ++y) {
-        if (!reader.next(line)) {
-            if (y == 0) {
-                picture = QImage();
-                return DecodeStatus::Truncated;
-            }
+        if (y > 0 && !reader.next(line)) {
             // Show the lines that arrived; the rest stays blank.
+            const QRgb blank = hasAlpha ? qRgba(0, 0, 0, 0) : qRgb(0, 0, 0);
             for (int rest = y; rest < height; ++rest)
-                std::fill_n(reinterpret_cast<QRgb*>(picture.scanLine(rest)), h.width, qRgba(0, 0, 0, picture.hasAlphaChannel() ? 0 : 255));
+                std::fill_n(reinterpret_cast<QRgb*>(picture.scanLine(rest)), h.width, blank);
             break;
         }
         decodeLine(line, reinterpret_cast<QRgb*>(picture.scanLine(y)), h, palette);

@@ -18,6 +18,18 @@ namespace {
 constexpr png_uint_32 kChunkCacheMax = 128;
 constexpr png_alloc_size_t kChunkMallocMax = 8 * 1024 * 1024;
 
+// Deflate expands at most 1032-fold, so a file this small cannot hold the
+// rows it declares: refuse it before allocating the picture.
+constexpr std::uint64_t kMaxInflateRatio = 1032;
+
+bool storedDataCouldFit(png_structp png, png_infop info, std::size_t fileSize)
+{
+    const std::uint64_t bits = std::uint64_t{png_get_image_width(png, info)} * png_get_bit_depth(png, info)
+        * png_get_channels(png, info);
+    const std::uint64_t storedRowBytes = (bits + 7) / 8 + 1;  // and the filter byte
+    return storedRowBytes * png_get_image_height(png, info) <= std::uint64_t{fileSize} * kMaxInflateRatio;
+}
+
 struct Session {
     FileBytes file;
     std::size_t position;
@@ -90,6 +102,13 @@ DecodeStatus decode(Session& session, QImage& picture)
     png_set_chunk_malloc_max(session.png, kChunkMallocMax);
     png_set_read_fn(session.png, &session, readBytes);
     png_read_info(session.png, session.info);
+    session.failure = DecodeStatus::TooLarge;
+    if (!pictureSizeAllowed(png_get_image_width(session.png, session.info), png_get_image_height(session.png, session.info)))
+        png_longjmp(session.png, 1);
+    if (!storedDataCouldFit(session.png, session.info, session.file.size())) {
+        session.failure = DecodeStatus::Truncated;
+        png_longjmp(session.png, 1);
+    }
 
     const RowLayout layout = requestTransformations(session.png, session.info);
     const png_uint_32 width = png_get_image_width(session.png, session.info);

@@ -2,6 +2,7 @@
 // binary; maximum sample values up to 65535 (two big-endian bytes per sample
 // above 255); comments in the header.
 #include "imaging/CheckedSize.h"
+#include "imaging/PixelRows.h"
 #include "imaging/Readers.h"
 #include "imaging/SampleScale.h"
 
@@ -145,6 +146,10 @@ template <bool Wide>
 void decodeSampleRow(const std::uint8_t* in, QRgb* out, std::size_t width, bool colour, const std::uint8_t* scale,
                      std::uint32_t maxValue)
 {
+    if (!Wide && colour && maxValue == 255) {
+        rgbRow(in, out, width);
+        return;
+    }
     const auto sample = [&](std::size_t i) {
         const std::uint32_t v = Wide ? static_cast<std::uint32_t>(in[2 * i] << 8 | in[2 * i + 1]) : in[i];
         return scale[std::min(v, maxValue)];
@@ -200,6 +205,10 @@ DecodeStatus readPnm(FileBytes file, QImage& picture)
     PnmHeader h;
     if (const DecodeStatus status = parseHeader(file, h); status != DecodeStatus::Ok)
         return status;
+    if (!pictureSizeAllowed(h.width, h.height))
+        return DecodeStatus::TooLarge;
+    if (!h.text() && binaryData(file, h).size() < binaryRowBytes(h))
+        return DecodeStatus::Truncated; // not one row: nothing to show
     if (!allocatePicture(h.width, h.height, false, picture))
         return DecodeStatus::TooLarge;
     const bool complete = !h.text() && binaryData(file, h).size() / binaryRowBytes(h) >= h.height;

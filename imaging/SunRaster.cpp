@@ -3,6 +3,7 @@
 // white without one). The fourth byte of a 32-bit pixel is padding.
 #include "imaging/ByteCursor.h"
 #include "imaging/CheckedSize.h"
+#include "imaging/PixelRows.h"
 #include "imaging/Readers.h"
 
 #include <QColor>
@@ -89,7 +90,6 @@ std::vector<std::uint8_t> expandRuns(FileBytes data, std::size_t limit)
 void decodeRow(const std::uint8_t* in, QRgb* out, const SunHeader& h, const Palette& palette)
 {
     const bool rgb = h.type == RgbOrder;
-    const int first = rgb ? 0 : 2; // position of red within a pixel
     switch (h.depth) {
     case 1:
         for (std::size_t x = 0; x < h.width; ++x)
@@ -100,12 +100,14 @@ void decodeRow(const std::uint8_t* in, QRgb* out, const SunHeader& h, const Pale
             out[x] = palette[in[x]];
         break;
     case 24:
-        for (std::size_t x = 0; x < h.width; ++x, in += 3)
-            out[x] = qRgb(in[first], in[1], in[2 - first]);
+        if (rgb)
+            rgbRow(in, out, h.width);
+        else
+            bgrRow(in, out, h.width);
         break;
-    default:
+    default: // a padding byte, then the three colours
         for (std::size_t x = 0; x < h.width; ++x, in += 4)
-            out[x] = qRgb(in[1 + first], in[2], in[3 - first]);
+            out[x] = rgb ? qRgb(in[1], in[2], in[3]) : qRgb(in[3], in[2], in[1]);
         break;
     }
 }

@@ -6,6 +6,7 @@
 // the file is taken: every later format in the detection order fails here.
 #include "imaging/ByteCursor.h"
 #include "imaging/CheckedSize.h"
+#include "imaging/PixelRows.h"
 #include "imaging/Readers.h"
 #include "imaging/SampleScale.h"
 
@@ -217,6 +218,15 @@ public:
     }
 
     bool full() const { return m_row >= m_height; }
+    std::size_t rowsDone() const { return m_row; }
+
+    // The next whole row, for callers that fill it left to right themselves.
+    QRgb* takeRow()
+    {
+        QRgb* line = rowPointer();
+        ++m_row;
+        return line;
+    }
 
     void put(QRgb colour)
     {
@@ -246,9 +256,20 @@ private:
     QRgb* m_line = nullptr;
 };
 
-void decodeRaw(FileBytes data, std::size_t pixelBytes, const PixelConverter& convert, PixelSink& sink)
+void decodeRaw(FileBytes data, const TargaHeader& h, const PixelConverter& convert, PixelSink& sink)
 {
-    for (std::size_t pos = 0; pos + pixelBytes <= data.size() && !sink.full(); pos += pixelBytes)
+    const std::size_t pixelBytes = (h.pixelBits + 7u) / 8u;
+    std::size_t pos = 0;
+    // True colour stored left to right goes a whole row at a time.
+    const bool wholeRows = !h.colorMapped() && !h.grey() && !h.rightToLeft() && (h.pixelBits == 24 || h.pixelBits == 32);
+    const std::size_t rowBytes = std::size_t{h.width} * pixelBytes;
+    for (; wholeRows && pos + rowBytes <= data.size() && !sink.full(); pos += rowBytes) {
+        if (h.pixelBits == 24)
+            bgrRow(data.data() + pos, sink.takeRow(), h.width);
+        else
+            bgraRow(data.data() + pos, sink.takeRow(), h.width, true);
+    }
+    for (; pos + pixelBytes <= data.size() && !sink.full(); pos += pixelBytes)
         sink.put(convert(data.data() + pos));
 }
 
@@ -283,20 +304,28 @@ DecodeStatus readTarga(FileBytes file, QImage& picture)
     const TargaHeader h = parseHeader(file);
     if (!headerAccepted(h, file.size()))
         return DecodeStatus::NotThisFormat;
+    if (!pictureSizeAllowed(h.width, h.height))
+        return DecodeStatus::TooLarge;
+    const std::size_t pixelBytes = (h.pixelBits + 7u) / 8u;
+    const std::size_t rowBytes = std::size_t{h.width} * pixelBytes;
+    const FileBytes data = file.subspan(kHeaderSize + h.idLength + h.mapBytes());
+    if (!h.runLength() && data.size() < rowBytes)
+        return DecodeStatus::Truncated; // not one row: nothing to show
     if (!allocatePicture(h.width, h.height, pictureHasAlpha(h), picture))
         return DecodeStatus::TooLarge;
 
     const PixelConverter convert(h, readColorMap(file, h));
-    const std::size_t pixelBytes = (h.pixelBits + 7u) / 8u;
-    const FileBytes data = file.subspan(kHeaderSize + h.idLength + h.mapBytes());
-    const std::size_t needed = std::size_t{h.width} * h.height * pixelBytes;
-    if (h.runLength() || data.size() < needed)
+    if (h.runLength() || data.size() / rowBytes < h.height)
         picture.fill(pictureHasAlpha(h) ? qRgba(0, 0, 0, 0) : qRgb(0, 0, 0)); // shows what a short file holds
     PixelSink sink(h, picture);
     if (h.runLength())
         decodeRunLength(data, pixelBytes, convert, sink);
     else
-        decodeRaw(data, pixelBytes, convert, sink);
+        decodeRaw(data, h, convert, sink);
+    if (sink.rowsDone() == 0) {
+        picture = QImage();
+        return DecodeStatus::Truncated;
+    }
     dropEmptyUndeclaredAlpha(h, picture);
     return DecodeStatus::Ok;
 }

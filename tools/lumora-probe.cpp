@@ -18,11 +18,13 @@
 
 namespace {
 
-// Pixels as straight (not premultiplied) RGBA bytes, whatever the reader
+// One row as straight (not premultiplied) RGBA bytes, whatever the reader
 // produced, so hashes and PAM files compare across readers and decoders.
-QImage straightRgba(const QImage& picture)
+// Row by row, so the probe's own memory stays far below the picture's.
+QImage straightRgbaRow(const QImage& picture, int y)
 {
-    return picture.convertToFormat(QImage::Format_RGBA8888);
+    const QImage row(picture.constScanLine(y), picture.width(), 1, picture.bytesPerLine(), picture.format());
+    return row.convertToFormat(QImage::Format_RGBA8888);
 }
 
 // 64-bit FNV-1a over the size and the straight RGBA rows.
@@ -33,15 +35,15 @@ std::uint64_t pixelHash(const QImage& picture)
         hash ^= byte;
         hash *= 0x100000001b3ull;
     };
-    const QImage rgba = straightRgba(picture);
     for (int shift = 0; shift < 32; shift += 8) {
-        mix(static_cast<std::uint8_t>(static_cast<std::uint32_t>(rgba.width()) >> shift));
-        mix(static_cast<std::uint8_t>(static_cast<std::uint32_t>(rgba.height()) >> shift));
+        mix(static_cast<std::uint8_t>(static_cast<std::uint32_t>(picture.width()) >> shift));
+        mix(static_cast<std::uint8_t>(static_cast<std::uint32_t>(picture.height()) >> shift));
     }
-    for (int y = 0; y < rgba.height(); ++y) {
-        const uchar* row = rgba.constScanLine(y);
-        for (qsizetype i = 0; i < qsizetype{rgba.width()} * 4; ++i)
-            mix(row[i]);
+    for (int y = 0; y < picture.height(); ++y) {
+        const QImage row = straightRgbaRow(picture, y);
+        const uchar* bytes = row.constScanLine(0);
+        for (qsizetype i = 0; i < qsizetype{row.width()} * 4; ++i)
+            mix(bytes[i]);
     }
     return hash;
 }
@@ -51,16 +53,16 @@ bool writePam(const QImage& picture, const QString& path)
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    const QImage rgba = straightRgba(picture);
     const QByteArray header = QStringLiteral("P7\nWIDTH %1\nHEIGHT %2\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n")
-                                  .arg(rgba.width())
-                                  .arg(rgba.height())
+                                  .arg(picture.width())
+                                  .arg(picture.height())
                                   .toLatin1();
     if (out.write(header) != header.size())
         return false;
-    for (int y = 0; y < rgba.height(); ++y) {
-        const auto* row = reinterpret_cast<const char*>(rgba.constScanLine(y));
-        if (out.write(row, qint64{rgba.width()} * 4) != qint64{rgba.width()} * 4)
+    const qint64 rowBytes = qint64{picture.width()} * 4;
+    for (int y = 0; y < picture.height(); ++y) {
+        const QImage row = straightRgbaRow(picture, y);
+        if (out.write(reinterpret_cast<const char*>(row.constScanLine(0)), rowBytes) != rowBytes)
             return false;
     }
     return out.flush();
@@ -110,6 +112,37 @@ int usage()
     return 1;
 }
 
+struct Options {
+    QString pamOutput;
+    int repeat = 0;
+    bool quiet = false;
+    QStringList files;
+};
+
+// Options may come before or after the files: the side-by-side harnesses
+// append "-n K -q" to the file.
+bool parse(QStringList args, Options& options)
+{
+    while (!args.isEmpty()) {
+        const QString arg = args.takeFirst();
+        if (arg == QLatin1String("--pam") && !args.isEmpty()) {
+            options.pamOutput = args.takeFirst();
+        } else if (arg == QLatin1String("-n") && !args.isEmpty()) {
+            bool ok = false;
+            options.repeat = args.takeFirst().toInt(&ok);
+            if (!ok || options.repeat < 1)
+                return false;
+        } else if (arg == QLatin1String("-q")) {
+            options.quiet = true;
+        } else {
+            options.files << arg;
+        }
+    }
+    if (!options.pamOutput.isEmpty() || options.repeat > 0)
+        return options.files.size() == 1 && (options.repeat == 0 || options.quiet);
+    return !options.files.isEmpty() && !options.quiet;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -119,21 +152,15 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments();
     args.removeFirst();
-    if (args.isEmpty())
+    Options options;
+    if (!parse(args, options))
         return usage();
-    if (args[0] == QLatin1String("--pam")) {
-        if (args.size() != 3)
-            return usage();
+    if (!options.pamOutput.isEmpty()) {
         CxImage image;
-        image.Load(args[2]);
-        return image.IsValid() && writePam(image.pixels(), args[1]) ? 0 : 1;
+        image.Load(options.files[0]);
+        return image.IsValid() && writePam(image.pixels(), options.pamOutput) ? 0 : 1;
     }
-    if (args[0] == QLatin1String("-n")) {
-        bool ok = false;
-        const int count = args.size() == 4 ? args[1].toInt(&ok) : 0;
-        if (!ok || count < 1 || args[2] != QLatin1String("-q"))
-            return usage();
-        return timeRepeatedly(args[3], count);
-    }
-    return describeFiles(args);
+    if (options.repeat > 0)
+        return timeRepeatedly(options.files[0], options.repeat);
+    return describeFiles(options.files);
 }

@@ -35,3 +35,13 @@ close_with_alt_f4() {
   xdotool windowactivate --sync "$1" 2>/dev/null || true
   xdotool key alt+F4 2>/dev/null || true
 }
+
+# eventually COMMAND...: true once the command succeeds within about 10 s;
+# the program under test answers asynchronously and machines may be loaded.
+eventually() {
+  for _ in $(seq 200); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.05
+  done
+  return 1
+}

@@ -27,13 +27,15 @@ second_start() {
   DESKTOP_STARTUP_ID="second-start_TIME$stamp" "$@" >/dev/null 2>&1 </dev/null &
   local second=$!
   wait_gone "$second" || fail "the second copy did not end ($state)"
-  sleep 0.5
   [ "$(xdotool search --name "^$title\$" | wc -l)" = 1 ] || fail "more than one window ($state)"
-  [ "$(xdotool getactivewindow)" = "$win" ] || fail "the first window is not active ($state)"
-  xprop -id "$win" _NET_WM_STATE | grep -q -e MAXIMIZED -e HIDDEN && fail "not restored ($state)"
-  [ "$(frame_geometry "$win")" = "$normal" ] || fail "not at its normal place ($state): $(frame_geometry "$win")"
+  eventually is_active || fail "the first window is not active ($state)"
+  eventually is_restored || fail "not restored ($state)"
+  eventually at_normal_place || fail "not at its normal place ($state): $(frame_geometry "$win")"
   return 0
 }
+is_active() { [ "$(xdotool getactivewindow)" = "$win" ]; }
+is_restored() { ! xprop -id "$win" _NET_WM_STATE | grep -q -e MAXIMIZED -e HIDDEN; }
+at_normal_place() { [ "$(frame_geometry "$win")" = "$normal" ]; }
 
 state=maximised
 wmctrl -i -r "$win" -b add,maximized_vert,maximized_horz

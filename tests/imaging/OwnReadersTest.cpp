@@ -51,6 +51,15 @@ std::string firstDifference(const QImage& actual, const QImage& expected, int to
     return {};
 }
 
+bool allOpaque(const QImage& picture)
+{
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (qAlpha(picture.pixel(x, y)) != 255)
+                return false;
+    return true;
+}
+
 DecodeStatus decode(imaging::ReadFunction read, const Bytes& bytes, QImage& picture)
 {
     return read(imaging::FileBytes(bytes.data(), bytes.size()), picture);
@@ -172,6 +181,8 @@ std::vector<MalformedCase> malformedCases()
         {"targa alpha bits at 24 bits", readTarga, changed(tga24(), [](Bytes& b) { b[17] = 8; }), DecodeStatus::NotThisFormat},
         {"targa header alone", readTarga, changed(tga24(), [](Bytes& b) { b.resize(18); }), DecodeStatus::NotThisFormat},
         {"targa map longer than the file", readTarga, changed(tga24(), [](Bytes& b) { b[1] = 1; putLe(b, 5, 300, 2); b[7] = 24; }), DecodeStatus::NotThisFormat},
+        {"targa raw, less than a row", readTarga, changed(tga24(), [](Bytes& b) { b.resize(18 + 5); }), DecodeStatus::Truncated},
+        {"targa run-length, first packet cut", readTarga, changed(tga24(), [](Bytes& b) { b[2] = 10; b.resize(18 + 3); b[18] = 0x81; }), DecodeStatus::Truncated},
         {"targa of 65535 x 65535", readTarga, changed(tga24(), [](Bytes& b) { putLe(b, 12, 65535, 2); putLe(b, 14, 65535, 2); b[16] = 32; }), DecodeStatus::TooLarge},
         {"pcx version 1", readPcx, changed(pcx24(), [](Bytes& b) { b[1] = 1; }), DecodeStatus::NotThisFormat},
         {"pcx 2 bits in one plane", readPcx, changed(pcx24(), [](Bytes& b) { b[3] = 2; b[65] = 1; }), DecodeStatus::NotThisFormat},
@@ -217,14 +228,14 @@ TEST(OwnReaders, EveryFixtureDecodesToItsReference)
         SCOPED_TRACE(e.fixture);
         const auto read = ownfixtures::ownReader(e.reader);
         ASSERT_NE(read, nullptr) << e.reader;
-        const QImage expected = ownfixtures::readReferencePam(ownfixtures::dataPath(e.reference));
+        const QImage expected = ownfixtures::readReference(e.reference);
         ASSERT_FALSE(expected.isNull()) << e.reference;
         QImage picture;
-        const DecodeStatus status = decode(read, ownfixtures::readBytes(ownfixtures::dataPath(e.fixture)), picture);
+        const DecodeStatus status = decode(read, ownfixtures::readFixture(e.fixture), picture);
         ASSERT_EQ(status, DecodeStatus::Ok) << statusName(status);
         EXPECT_EQ(firstDifference(picture, expected, e.tolerance), "");
         // Opaque pictures must not claim an alpha channel: it costs blending on every paint.
-        if (expected.convertToFormat(QImage::Format_RGB32).convertToFormat(QImage::Format_ARGB32) == expected) {
+        if (allOpaque(expected)) {
             EXPECT_FALSE(picture.hasAlphaChannel());
         }
     }
@@ -247,8 +258,8 @@ TEST(OwnReaders, TruncatedPrefixesNeverCrash)
 {
     for (const auto& e : ownfixtures::manifest()) {
         SCOPED_TRACE(e.fixture);
-        const Bytes whole = ownfixtures::readBytes(ownfixtures::dataPath(e.fixture));
-        const QImage expected = ownfixtures::readReferencePam(ownfixtures::dataPath(e.reference));
+        const Bytes whole = ownfixtures::readFixture(e.fixture);
+        const QImage expected = ownfixtures::readReference(e.reference);
         const auto read = ownfixtures::ownReader(e.reader);
         for (std::size_t length = 0; length < whole.size(); ++length) {
             // A copy of exactly this length, so reading past it is caught.
@@ -286,9 +297,9 @@ TEST(OwnReaders, ShortRawFilesShowTheRowsTheyHold)
         const auto entries = ownfixtures::manifest();
         const auto entry = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.fixture == fixture; });
         ASSERT_NE(entry, entries.end());
-        Bytes bytes = ownfixtures::readBytes(ownfixtures::dataPath(c.fixture));
+        Bytes bytes = ownfixtures::readFixture(c.fixture);
         bytes.resize(bytes.size() - c.cut);
-        const QImage expected = ownfixtures::readReferencePam(ownfixtures::dataPath(c.reference));
+        const QImage expected = ownfixtures::readReference(c.reference);
         QImage picture;
         ASSERT_EQ(decode(ownfixtures::ownReader(entry->reader), bytes, picture), DecodeStatus::Ok);
         const int kept = c.wholeRowsFromTop + c.wholeRowsFromBottom;
@@ -301,14 +312,15 @@ TEST(OwnReaders, ShortRawFilesShowTheRowsTheyHold)
 }
 
 // Content the fixtures do not reach: clamping, odd spacing, indexes outside
-// the colour table.
+// the colour table, runs across lines.
 TEST(OwnReaders, UnusualContentDecodesAsAViewerShouldShowIt)
 {
     struct Case {
         const char* what;
         imaging::ReadFunction read;
         Bytes bytes;
-        std::vector<QRgb> pixels; // first row, left to right
+        std::vector<QRgb> pixels; // one row, left to right
+        int row = 0;
     };
     const QRgb black = qRgb(0, 0, 0), white = qRgb(255, 255, 255);
     Bytes bmpIndexes = bmp24();
@@ -335,6 +347,35 @@ TEST(OwnReaders, UnusualContentDecodesAsAViewerShouldShowIt)
     tgaZeroAlpha.resize(18 + 16);
     std::fill(tgaZeroAlpha.begin() + 18, tgaZeroAlpha.end(), 0);
     tgaZeroAlpha[18 + 8] = 200; // stored second, so the top row: blue 200
+    Bytes pcxRunAcrossLines = pcx24();
+    pcxRunAcrossLines[2] = 1; // run-length encoded
+    pcxRunAcrossLines[65] = 1; // one plane of palette indexes, grey without a palette
+    pcxRunAcrossLines.resize(128 + 2);
+    pcxRunAcrossLines[128] = 0xC4; // one run of four covers both lines
+    pcxRunAcrossLines[129] = 5;
+    // 2 x 2, 32 bits with red, green, blue and alpha masks after a 40-byte header.
+    Bytes bmpAlphaFields = bmp24();
+    putLe(bmpAlphaFields, 28, 32, 2);
+    putLe(bmpAlphaFields, 30, 6, 4);
+    putLe(bmpAlphaFields, 10, 70, 4);
+    bmpAlphaFields.insert(bmpAlphaFields.begin() + 54, 16, 0);
+    putLe(bmpAlphaFields, 54, 0x0000FF00, 4); // red in the second byte
+    putLe(bmpAlphaFields, 58, 0x00FF0000, 4);
+    putLe(bmpAlphaFields, 62, 0xFF000000, 4);
+    putLe(bmpAlphaFields, 66, 0x000000FF, 4); // alpha in the first
+    const Bytes topPixels{0x80, 10, 20, 30, 0xFF, 40, 50, 60};
+    std::copy(topPixels.begin(), topPixels.end(), bmpAlphaFields.begin() + 70 + 8);
+    const Bytes bmpAlphaFieldsInHeader = changed(bmpAlphaFields, [](Bytes& b) { putLe(b, 14, 56, 4); });
+    // 2 x 2 in four bit planes, version 3: no palette, so the EGA colours.
+    Bytes pcxEga = pcx24();
+    pcxEga[1] = 3;
+    pcxEga[3] = 1;
+    pcxEga[65] = 4;
+    putLe(pcxEga, 66, 1, 2);
+    std::fill(pcxEga.begin() + 16, pcxEga.begin() + 64, 0x77); // junk where later versions keep colours
+    pcxEga.resize(128 + 8);
+    const Bytes egaTopLine{0xC0, 0x40, 0x80, 0x00}; // planes 0 to 3: indexes 1 + 4 = 5 and 1 + 2 = 3
+    std::copy(egaTopLine.begin(), egaTopLine.end(), pcxEga.begin() + 128);
     const Case cases[] = {
         {"pnm samples above maxval clamp", imaging::readPnm, Bytes{'P', '5', ' ', '4', ' ', '1', ' ', '1', '0', '0', '\n', 0, 50, 100, 200},
          {black, qRgb(128, 128, 128), white, white}},
@@ -347,7 +388,12 @@ TEST(OwnReaders, UnusualContentDecodesAsAViewerShouldShowIt)
         {"pgx values above the depth clamp", imaging::readPgx, Bytes{'P', 'G', ' ', 'L', 'M', ' ', '+', '4', ' ', '2', ' ', '1', '\r', '\n', 15, 200},
          {white, white}},
         {"bmp index beyond the colours used", imaging::readBmp, bmpIndexes, {qRgb(60, 50, 40), black}},
+        {"bmp alpha bit fields in any order", imaging::readBmp, bmpAlphaFields, {qRgba(10, 20, 30, 0x80), qRgba(40, 50, 60, 0xFF)}},
+        {"bmp alpha bit fields inside a 56-byte header", imaging::readBmp, bmpAlphaFieldsInHeader, {qRgba(10, 20, 30, 0x80), qRgba(40, 50, 60, 0xFF)}},
+        {"pcx version 3 in bit planes", imaging::readPcx, pcxEga, {qRgb(0xAA, 0x00, 0xAA), qRgb(0x00, 0xAA, 0xAA)}},
         {"targa index outside the map", imaging::readTarga, tgaMapped, {qRgb(3, 2, 1), black}},
+        {"pcx run carried over to the next line", imaging::readPcx, pcxRunAcrossLines, {qRgb(5, 5, 5), qRgb(5, 5, 5)}, 1},
+        {"pcx without encoding", imaging::readPcx, pcx24(), {qRgb(0x33, 0x33, 0x33), qRgb(0x33, 0x33, 0x33)}},
         {"targa 32 bits, alpha neither declared nor used", imaging::readTarga, tgaZeroAlpha, {qRgb(0, 0, 200), black}},
     };
     for (const Case& c : cases) {
@@ -356,7 +402,7 @@ TEST(OwnReaders, UnusualContentDecodesAsAViewerShouldShowIt)
         ASSERT_EQ(decode(c.read, c.bytes, picture), DecodeStatus::Ok);
         ASSERT_EQ(picture.width(), static_cast<int>(c.pixels.size()));
         for (int x = 0; x < picture.width(); ++x)
-            EXPECT_EQ(picture.pixel(x, 0), c.pixels[static_cast<std::size_t>(x)]) << "x " << x;
+            EXPECT_EQ(picture.pixel(x, c.row), c.pixels[static_cast<std::size_t>(x)]) << "x " << x;
         const bool opaque = std::all_of(c.pixels.begin(), c.pixels.end(), [](QRgb p) { return qAlpha(p) == 255; });
         EXPECT_EQ(picture.hasAlphaChannel(), !opaque);
     }
@@ -371,7 +417,7 @@ TEST(OwnReaders, FilesOfLaterFormatsFallThroughTarga)
         if (e.reader == "BMP" || e.reader == "Targa")
             continue;
         SCOPED_TRACE(e.fixture);
-        const Bytes whole = ownfixtures::readBytes(ownfixtures::dataPath(e.fixture));
+        const Bytes whole = ownfixtures::readFixture(e.fixture);
         for (std::size_t length = 0; length <= whole.size(); ++length) {
             QImage picture;
             const Bytes prefix(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
@@ -382,7 +428,7 @@ TEST(OwnReaders, FilesOfLaterFormatsFallThroughTarga)
     for (const char* name : {"own/later-codestream.j2k", "own/later-jp2.jp2"}) {
         SCOPED_TRACE(name);
         QImage picture;
-        const Bytes bytes = ownfixtures::readBytes(ownfixtures::dataPath(name));
+        const Bytes bytes = ownfixtures::readFixture(name);
         ASSERT_FALSE(bytes.empty());
         EXPECT_EQ(decode(imaging::readTarga, bytes, picture), DecodeStatus::NotThisFormat);
         ++checked;

@@ -103,14 +103,19 @@ std::size_t find(const std::vector<std::uint8_t>& bytes, std::initializer_list<s
     return static_cast<std::size_t>(at - bytes.begin());
 }
 
+std::vector<std::uint8_t> pngDeclaring(std::uint32_t width, std::uint32_t height)
+{
+    std::vector<std::uint8_t> bytes = fixture("library/png_rgb8.png");
+    putBigEndian32(bytes, 16, width);  // IHDR
+    putBigEndian32(bytes, 20, height);
+    putBigEndian32(bytes, 29, crc32(bytes.data() + 12, 17));
+    return bytes;
+}
+
 // Real fixtures with their declared size raised past the limit.
 std::vector<std::uint8_t> oversizedPng()
 {
-    std::vector<std::uint8_t> bytes = fixture("library/png_rgb8.png");
-    putBigEndian32(bytes, 16, 60000);  // IHDR width and height
-    putBigEndian32(bytes, 20, 60000);
-    putBigEndian32(bytes, 29, crc32(bytes.data() + 12, 17));
-    return bytes;
+    return pngDeclaring(60000, 60000);
 }
 
 std::vector<std::uint8_t> oversizedJpeg()
@@ -160,6 +165,32 @@ TEST(Robustness, OversizedPicturesAreRefusedQuickly)
         EXPECT_EQ(c.read(c.bytes, picture), imaging::DecodeStatus::TooLarge) << c.what;
         EXPECT_TRUE(picture.isNull());
     }
+}
+
+// A size within the limit that the file's bytes cannot possibly hold.
+TEST(Robustness, PngTooSmallForItsDeclaredSizeIsRefusedBeforeAllocating)
+{
+    QImage picture;
+    EXPECT_EQ(imaging::readPng(pngDeclaring(30000, 20000), picture), imaging::DecodeStatus::Truncated);
+    EXPECT_TRUE(picture.isNull());
+}
+
+// Each scan of a progressive file costs a pass over the picture.
+TEST(Robustness, ProgressiveJpegWithTooManyScansIsRefused)
+{
+    QImage picture;
+    EXPECT_EQ(imaging::readJpeg(fixture("library/jpeg_too_many_scans.jpg"), picture), imaging::DecodeStatus::Corrupt);
+    EXPECT_TRUE(picture.isNull());
+}
+
+// Found by fuzzing: 367 bytes declaring 15943 tiles of 37 x 23 pixels.
+TEST(Robustness, CodeStreamTooShortForItsTilesIsRefused)
+{
+    const std::vector<std::uint8_t> bytes = testpictures::readBytes(QStringLiteral(
+        LUMORA_TEST_DATA "/../../../fuzz/regressions/j2k/timeout-07a57006084ab954c389f97eae2779e781d1c5b5"));
+    ASSERT_FALSE(bytes.empty());
+    QImage picture;
+    EXPECT_EQ(imaging::readJpeg2000CodeStream(bytes, picture), imaging::DecodeStatus::Truncated);
 }
 
 } // namespace

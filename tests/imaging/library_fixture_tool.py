@@ -62,6 +62,33 @@ def exif_orientation(src, dst, value):
     open(dst, 'wb').write(data[:2] + segment + data[2:])
 
 
+def _scan_segments(data):
+    """(start, end) of each scan, from its SOS marker to the next marker."""
+    scans = []
+    at = 2
+    while at + 4 <= len(data):
+        assert data[at] == 0xFF
+        marker = data[at + 1]
+        if marker == 0xD9:
+            break
+        length = struct.unpack('>H', data[at + 2:at + 4])[0]
+        end = at + 2 + length
+        if marker == 0xDA:
+            while not (data[end] == 0xFF and data[end + 1] not in (0x00,) and not 0xD0 <= data[end + 1] <= 0xD7):
+                end += 1
+            scans.append((at, end))
+        at = end
+    return scans
+
+
+def repeat_scan(src, dst, copies):
+    """Repeats a progressive file's last scan: a valid decoder still reads
+    each copy, a pass over the whole picture every time."""
+    data = open(src, 'rb').read()
+    start, end = _scan_segments(data)[-1]
+    open(dst, 'wb').write(data[:end] + data[start:end] * int(copies) + data[end:])
+
+
 def _tiff(path, width, height, bits, samples, photometric, compression, strip):
     entries = [(256, 3, 1, width), (257, 3, 1, height), (258, 3, 1, bits), (259, 3, 1, compression),
                (262, 3, 1, photometric), (273, 4, 1, 0), (277, 3, 1, samples), (278, 3, 1, height),
@@ -115,6 +142,31 @@ def thunderscan_tiff(path, ref):
     write_pam(ref, W, H, [[grey(17 * v) for v in row] for row in levels])
 
 
+def sycc_planes(path, ref):
+    """The smooth source, cropped to even sizes (opj_compress's raw reader
+    miscounts subsampled odd ones), as full-range sYCC planes with chroma
+    halved both ways (4:2:0, averaged), for opj_compress's raw input."""
+    w, h = W - 1, H - 1
+    rgb = [row[:w] for row in picture(SOURCES['smooth'])[:h]]
+    write_pam(ref, w, h, rgb)
+    ys, cbs, crs = [], [], []
+    for row in rgb:
+        for r, g, b, _ in row:
+            ys.append(0.299 * r + 0.587 * g + 0.114 * b)
+            cbs.append(128 - 0.168736 * r - 0.331264 * g + 0.5 * b)
+            crs.append(128 + 0.5 * r - 0.418688 * g - 0.081312 * b)
+
+    def clamp(v):
+        return max(0, min(255, int(round(v))))
+
+    def halve(plane):
+        return [clamp(sum(plane[yy * w + xx] for yy in (y, y + 1) for xx in (x, x + 1)) / 4)
+                for y in range(0, h, 2) for x in range(0, w, 2)]
+
+    with open(path, 'wb') as out:
+        out.write(bytes(clamp(v) for v in ys) + bytes(halve(cbs)) + bytes(halve(crs)))
+
+
 if __name__ == '__main__':
     command = sys.argv[1]
     if command == 'sources':
@@ -125,5 +177,9 @@ if __name__ == '__main__':
         next_tiff(sys.argv[2], sys.argv[3])
     elif command == 'thunderscan':
         thunderscan_tiff(sys.argv[2], sys.argv[3])
+    elif command == 'repeat-scan':
+        repeat_scan(sys.argv[2], sys.argv[3], sys.argv[4])
+    elif command == 'sycc-planes':
+        sycc_planes(sys.argv[2], sys.argv[3])
     else:
         sys.exit('unknown command ' + command)

@@ -2,7 +2,7 @@
 # Makes the fixtures of the library-backed readers (JPEG, PNG, GIF, TIFF,
 # JPEG 2000) with Debian's encoders, and library.tsv, the manifest that names
 # the pixels each must decode to. Run from anywhere; writes into data/.
-# Needs: imagemagick libtiff-tools libopenjp2-tools libjpeg-turbo-progs python3.
+# Needs: imagemagick libtiff-tools libopenjp2-tools libjpeg-turbo-progs python3-pil.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 out=$here/data/library
@@ -28,9 +28,18 @@ im src_smooth.pam -quality 92 jpeg_420.jpg;                                    a
 im src_smooth.pam -quality 92 -sampling-factor 1x1 jpeg_444.jpg;               add jpeg_444.jpg JPEG src_smooth.pam 8
 im src_smooth_grey.pam -quality 92 -colorspace gray jpeg_grey.jpg;             add jpeg_grey.jpg JPEG src_smooth_grey.pam 6
 im src_smooth.pam -quality 92 -interlace plane jpeg_progressive.jpg;           add jpeg_progressive.jpg JPEG src_smooth.pam 12
-im src_smooth.pam -quality 92 -colorspace cmyk jpeg_cmyk_adobe.jpg;            add jpeg_cmyk_adobe.jpg JPEG src_smooth.pam 14
+# ImageMagick writes CMYK as YCCK, Pillow as plain CMYK; both with Adobe's
+# inverted inks.
+im src_smooth.pam -quality 92 -colorspace cmyk jpeg_ycck_adobe.jpg;            add jpeg_ycck_adobe.jpg JPEG src_smooth.pam 14
+im src_smooth.pam -alpha off ppm:smooth.ppm
+/usr/bin/python3 -c "from PIL import Image; Image.open('smooth.ppm').convert('CMYK').save('jpeg_cmyk_adobe.jpg', quality=92, subsampling=0)"
+add jpeg_cmyk_adobe.jpg JPEG src_smooth.pam 8
+rm smooth.ppm
 im src_smooth.pam -quality 92 -sampling-factor 1x1 stored.jpg
 jpegtran -restart 1 -outfile jpeg_restart.jpg stored.jpg;                     add jpeg_restart.jpg JPEG src_smooth.pam 8
+# 300 copies of a progressive file's last scan: valid, but each copy is a
+# pass over the picture (not listed; the robustness test reads it).
+$tool repeat-scan jpeg_progressive.jpg jpeg_too_many_scans.jpg 300
 # Orientation: the stored picture is the upright one turned back.
 turn_back=("" "" "-flop" "-rotate 180" "-flip" "-transpose" "-rotate -90" "-transverse" "-rotate 90")
 for o in 2 3 4 5 6 7 8; do
@@ -62,6 +71,10 @@ im src_palette.pam gif_palette.gif;                                       add gi
 im src_palette_trans.pam gif_transparent.gif;                             add gif_transparent.gif GIF src_palette_trans.pam 0
 im src_palette.pam -interlace GIF gif_interlaced.gif;                     add gif_interlaced.gif GIF src_palette.pam 0
 im src_palette.pam src_bilevel.pam -delay 10 gif_animated.gif;            add gif_animated.gif GIF src_palette.pam 0
+# A frame smaller than the logical screen: the rest is transparent.
+im src_palette.pam -page 45x30+4+3 gif_offset_frame.gif
+convert -size 45x30 xc:none src_palette.pam -geometry +4+3 -composite -depth 8 ref_gif_offset_frame.pam
+add gif_offset_frame.gif GIF ref_gif_offset_frame.pam 0
 
 # TIFF: codecs, strips and tiles, every photometric.
 im src_rgb.pam -alpha off -compress none tiff_rgb_none.tif;                          add tiff_rgb_none.tif TIFF src_rgb.pam 0
@@ -107,6 +120,11 @@ opj_compress -n 3 -i src_rgb.ppm -o jp2_rgb.jp2 >/dev/null;                    a
 opj_compress -n 3 -i src_grey16.pgm -o jp2_grey16.jp2 >/dev/null;              add jp2_grey16.jp2 JP2 src_grey.pam 0
 opj_compress -n 3 -i src_rgba.tif -o jp2_rgba.jp2 >/dev/null;                  add jp2_rgba.jp2 JP2 src_rgba.pam 0
 opj_compress -n 3 -i src_smooth.ppm -o jp2_lossy.jp2 -r 4 -I >/dev/null;       add jp2_lossy.jp2 JP2 src_smooth.pam 8
+# sYCC with 4:2:0 chroma, as JP2 marks it (colour space 18).
+$tool sycc-planes sycc.raw ref_sycc.pam
+opj_compress -n 3 -i sycc.raw -o jp2_sycc420.jp2 -F 36,22,3,8,u@1x1:2x2:2x2 -mct 0 >/dev/null
+add jp2_sycc420.jp2 JP2 ref_sycc.pam 8
+rm sycc.raw
 rm src_rgb.ppm src_grey.pgm src_grey16.pgm src_rgba.tif src_smooth.ppm
 
 # Declares 100000 x 100000 pixels: must be refused before anything is

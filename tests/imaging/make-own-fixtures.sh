@@ -51,6 +51,9 @@ add bmp-v5-32-alpha.bmp BMP bmp-v5-32-alpha.pam
 "$im" "$src/rgb565.ppm" -define bmp:subtype=RGB565 BMP:"$out/bmp-v5-rgb565.bmp"
 ref bmp-rgb565 "$src/rgb565.ppm" rgb565
 add bmp-v5-rgb565.bmp BMP bmp-rgb565.pam
+"$im" "$src/rgba4444.pam" -define bmp:subtype=ARGB4444 BMP:"$out/bmp-v5-argb4444.bmp"
+ref bmp-argb4444 "$src/rgba4444.pam"
+add bmp-v5-argb4444.bmp BMP bmp-argb4444.pam
 "$im" "$src/pal256.ppm" -type Palette -compress RLE BMP3:"$out/bmp-rle8.bmp"
 ref bmp-rle8 "$src/pal256.ppm"
 add bmp-rle8.bmp BMP bmp-rle8.pam

@@ -148,6 +148,9 @@ def sources(folder):
     six = lambda v: (v * 255 + 62) // 63
     write_ppm(folder + '/rgb565.ppm', W, H, [[(five(x + 2), six(y * 9), five(31 - x), 255) for x in range(W)] for y in range(H)])
     write_ppm(folder + '/rgb555.ppm', W, H, [[(five(x + 2), five(y * 4), five(31 - x), 255) for x in range(W)] for y in range(H)])
+    # Multiples of 17: exact in 4 bits per channel.
+    write_pam(folder + '/rgba4444.pam', W, H, [[(17 * ((x + y) % 16), 17 * (x % 16), 17 * ((15 - y) % 16), 17 * ((x * 3 + y) % 16))
+                                                for x in range(W)] for y in range(H)])
     with open(folder + '/grey16.pgm', 'wb') as f:
         f.write(b'P5\n%d %d\n65535\n' % (W, H))
         f.write(b''.join(struct.pack('>H', (x * 5003 + y * 997 + 127) % 65536) for y in range(H) for x in range(W)))
