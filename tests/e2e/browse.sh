@@ -98,6 +98,6 @@ expect_title "$title"
 screenshot "$shots/6-closed.png"
 [ "$(colour_share "$shots/6-closed.png" '#1010d0')" -eq 0 ] || fail "the picture is still shown after Close"
 
-close_with_alt_f4 "$win"
+close_window "$win"
 wait_gone "$pid" || fail "viewer did not end"
 echo "browse: ok"

@@ -10,6 +10,10 @@ export XDG_CONFIG_HOME=$(mktemp -d)
 trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
 title="Corvane Lumora 2003"
 
+maximised() { xprop -id "$win" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT; }
+placed_at() { [ "$(frame_geometry "$win")" = "$1" ]; }
+sized() { [ "$(frame_geometry "$win" | cut -d" " -f3-)" = "$1" ]; }
+
 start() {
   "$lumora" >/dev/null 2>&1 &
   pid=$!
@@ -17,14 +21,14 @@ start() {
   sleep 0.3
 }
 stop() {
-  close_with_alt_f4 "$win"
-  wait_gone "$pid" || fail "viewer did not end on Alt+F4"
+  close_window "$win"
+  wait_gone "$pid" || fail "viewer did not end on a close request"
 }
 
 start
 [ -f "$XDG_CONFIG_HOME/Corvane/Lumora 1/Lumora.conf" ] && fail "settings written before any close"
-xdotool windowsize "$win" 700 500 windowmove "$win" 150 120
-sleep 0.3
+xdotool windowsize --sync "$win" 700 500 windowmove --sync "$win" 150 120
+eventually sized "700 500" || fail "the frame did not take its new size"
 before=$(frame_geometry "$win")
 stop
 [ -f "$XDG_CONFIG_HOME/Corvane/Lumora 1/Lumora.conf" ] || fail "close wrote no settings"
@@ -33,14 +37,14 @@ start
 after=$(frame_geometry "$win")
 [ "$before" = "$after" ] || fail "placement drifted: '$before' became '$after'"
 wmctrl -i -r "$win" -b add,maximized_vert,maximized_horz
-sleep 0.3
+eventually maximised || fail "the window manager did not maximise the frame"
+sleep 0.2
 stop
 
 start
-wmctrl -l -G >/dev/null
-xprop -id "$win" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT || fail "not maximised after a maximised close"
+eventually maximised || fail "not maximised after a maximised close"
 wmctrl -i -r "$win" -b remove,maximized_vert,maximized_horz
-sleep 0.3
+eventually placed_at "$before" || true
 restored=$(frame_geometry "$win")
 [ "$restored" = "$before" ] || fail "restored size '$restored' is not the one before maximising '$before'"
 stop

@@ -29,11 +29,10 @@ frame_geometry() {
 
 screenshot() { import -window root "$1"; }
 
-# close_with_alt_f4 ID: activates the window and presses Alt+F4 as a user
-# would; the window manager turns it into a close request.
-close_with_alt_f4() {
-  xdotool windowactivate --sync "$1" 2>/dev/null || true
-  xdotool key alt+F4 2>/dev/null || true
+# close_window ID: asks the window manager to close the window, which is
+# what Alt+F4 and the close box do; unlike a typed key it needs no focus.
+close_window() {
+  wmctrl -i -c "$1" 2>/dev/null || true
 }
 
 # eventually COMMAND...: true once the command succeeds within about 10 s;

@@ -93,6 +93,6 @@ for side in "$left" "$right" "$top" "$bottom"; do
 done
 [ "${outside:0:6}" != 000000 ] || fail "the ring is wider than one pixel: $ring"
 
-close_with_alt_f4 "$win"
+close_window "$win"
 wait_gone "$pid" || fail "viewer did not end"
 echo "scroll: ok"

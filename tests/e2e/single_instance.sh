@@ -48,6 +48,6 @@ sleep 0.3
 second_start "$@"
 
 kill -0 "$first" || fail "the first copy ended"
-close_with_alt_f4 "$win"
-wait_gone "$first" || fail "the first copy did not end on Alt+F4"
+close_window "$win"
+wait_gone "$first" || fail "the first copy did not end on a close request"
 echo "single instance: ok"
