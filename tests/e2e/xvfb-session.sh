@@ -29,9 +29,12 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 openbox --sm-disable >/dev/null 2>&1 &
 wm_pid=$!
-for _ in $(seq 100); do
-  wmctrl -m >/dev/null 2>&1 && break
+# Ready once it announces that it activates windows on request.
+wm_ready() { xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW; }
+for _ in $(seq 600); do
+  wm_ready && break
   sleep 0.05
 done
+wm_ready || { echo "the window manager did not start"; exit 1; }
 
 "$@"
