@@ -90,17 +90,19 @@ long drawStretched(QPainter& target, const QImage& picture, long x, long y, long
     const QRect visible = visiblePart(place, clip & paintableArea(target));
     if (visible.isEmpty())
         return 0;
-    QImage part;
-    if (place.width == picture.width() && place.height == picture.height())
-        part = picture.copy(visible.translated(-static_cast<int>(x), -static_cast<int>(y)));
-    else
-        part = resampleVisible(picture, place, visible);
-    if (part.isNull())
+    // At one picture pixel per pixel the visible part is drawn straight from
+    // the picture; otherwise only that part is resampled.
+    const bool actualSize = place.width == picture.width() && place.height == picture.height();
+    const QImage part = actualSize ? QImage() : resampleVisible(picture, place, visible);
+    if (!actualSize && part.isNull())
         return 0;
     // Opaque pixels replace what is under them; alpha blends over it.
     target.save();
     target.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    target.drawImage(visible.topLeft(), part);
+    if (actualSize)
+        target.drawImage(visible.topLeft(), picture, visible.translated(-static_cast<int>(x), -static_cast<int>(y)));
+    else
+        target.drawImage(visible.topLeft(), part);
     target.restore();
     return 1;
 }
