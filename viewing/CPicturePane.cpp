@@ -3,6 +3,7 @@
 #include "frame/CommandIds.h"
 #include "platform/SettingsStore.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QResizeEvent>
 #include <climits>
@@ -67,9 +68,10 @@ QString CPicturePane::defaultImageFolder() const
 
 void CPicturePane::loadPicture(const QString& path)
 {
-    // Redraw what the closed dialog uncovered before the possibly slow decode.
+    // Redraw what the closed dialog uncovered before the possibly slow
+    // decode: only what is pending, nothing when nothing is.
     if (QWidget* frame = window())
-        frame->repaint();
+        QCoreApplication::sendPostedEvents(frame, QEvent::UpdateRequest);
     ClosePicture();
     m_holder.LoadPictureFile(path);
 }
