@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -27,12 +28,10 @@ char16_t folded(char16_t c)
 // length, its significant digits and then its whole length, so runs compare
 // by value and then by leading zeros, and against other characters as any
 // digit would.
-std::u16string naturalKey(const QString& name)
+void appendNaturalKey(const QString& name, std::u16string& key)
 {
     const auto* c = reinterpret_cast<const char16_t*>(name.constData());
     const char16_t* const end = c + name.size();
-    std::u16string key;
-    key.reserve(static_cast<std::size_t>(name.size()) + 8);
     while (c < end) {
         if (!isDigit(*c)) {
             key.push_back(folded(*c++));
@@ -49,12 +48,21 @@ std::u16string naturalKey(const QString& name)
         key.append(digits, c);
         key.push_back(static_cast<char16_t>(c - run));
     }
+}
+
+std::u16string naturalKey(const QString& name)
+{
+    std::u16string key;
+    appendNaturalKey(name, key);
     return key;
 }
 
+// A name's key as a span of the shared key buffer; small, so the sort moves
+// no strings.
 struct SortEntry {
-    std::u16string key;
-    QString name;
+    std::size_t keyStart;
+    std::size_t keyLength;
+    qsizetype index;
 };
 
 int compareBytes(const QString& a, const QString& b)
@@ -77,26 +85,30 @@ std::optional<QStringList> listFolder(const QString& folder)
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(QFile::encodeName(folder).constData()), closedir);
     if (!dir)
         return std::nullopt;
+    // Large folders are listed on every step, so each name's key is made
+    // once, into one buffer, and the sort compares keys as code-unit strings.
+    QStringList unsorted;
+    std::u16string keys;
     std::vector<SortEntry> entries;
-    entries.reserve(256);
     while (const dirent* entry = readdir(dir.get())) {
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
             continue;
-        QString name = QFile::decodeName(entry->d_name);
-        std::u16string key = naturalKey(name);
-        entries.push_back({std::move(key), std::move(name)});
+        const QString& name = unsorted.emplace_back(QFile::decodeName(entry->d_name));
+        const std::size_t start = keys.size();
+        appendNaturalKey(name, keys);
+        entries.push_back({start, keys.size() - start, unsorted.size() - 1});
     }
-    // Large folders are listed on every step, so each name's key is made
-    // once and the sort compares keys as plain code-unit strings.
-    std::sort(entries.begin(), entries.end(), [](const SortEntry& x, const SortEntry& y) {
-        if (const int c = x.key.compare(y.key))
+    const std::u16string_view allKeys(keys);
+    std::sort(entries.begin(), entries.end(), [&](const SortEntry& x, const SortEntry& y) {
+        const int c = allKeys.substr(x.keyStart, x.keyLength).compare(allKeys.substr(y.keyStart, y.keyLength));
+        if (c != 0)
             return c < 0;
-        return compareBytes(x.name, y.name) < 0;
+        return compareBytes(unsorted.at(x.index), unsorted.at(y.index)) < 0;
     });
     QStringList names;
-    names.reserve(static_cast<qsizetype>(entries.size()));
-    for (SortEntry& e : entries)
-        names.push_back(std::move(e.name));
+    names.reserve(unsorted.size());
+    for (const SortEntry& e : entries)
+        names.push_back(unsorted.at(e.index));
     return names;
 }
 
