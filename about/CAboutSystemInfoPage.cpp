@@ -5,6 +5,7 @@
 #include "about/GroupThousands.h"
 #include "about/PercentOf.h"
 #include "about/RUVAzaDuvo.h"
+#include "about/VersionText.h"
 #include "toolkit/DialogUnits.h"
 
 #include <QClipboard>
@@ -178,10 +179,7 @@ void CAboutSystemInfoPage::addProgramVersionRow()
     const std::optional<QString> version = m_sources.productVersion();
     if (!version)
         return;
-    QString dotted = *version;
-    dotted.replace(QLatin1Char(','), QLatin1Char('.'));
-    dotted.remove(QLatin1Char(' '));
-    addRow(QStringLiteral("Lumora Version"), dotted);
+    addRow(QStringLiteral("Lumora Version"), DottedVersion(*version));
 }
 
 QString CAboutSystemInfoPage::clipboardText() const

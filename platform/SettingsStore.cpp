@@ -163,8 +163,14 @@ std::optional<SettingsStore::Value> SettingsStore::read(const QString& section, 
 
 bool SettingsStore::write(const QString& section, const QString& name, Value value)
 {
+    return writeAll({{section, name, std::move(value)}});
+}
+
+bool SettingsStore::writeAll(const std::vector<Entry>& entries)
+{
     Sections sections = load();
-    sections[section][name] = std::move(value);
+    for (const Entry& entry : entries)
+        sections[entry.section][entry.name] = entry.value;
     return save(sections);
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <variant>
+#include <vector>
 
 namespace platform {
 
@@ -31,6 +32,14 @@ public:
     bool writeString(const QString& section, const QString& name, const QString& value);
     bool writeNumber(const QString& section, const QString& name, std::uint32_t value);
     bool writeBinary(const QString& section, const QString& name, const QByteArray& value);
+
+    // Several values, possibly in several sections, in one rewrite of the file.
+    struct Entry {
+        QString section;
+        QString name;
+        Value value;
+    };
+    bool writeAll(const std::vector<Entry>& entries);
 
 private:
     using Section = std::map<QString, Value>;

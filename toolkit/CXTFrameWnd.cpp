@@ -88,13 +88,17 @@ void CXTFrameWnd::SaveBarState(const QString& name, platform::SettingsStore& set
 {
     const QString summary = name + QStringLiteral("-Summary");
     const QSize screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size() : QSize();
-    settings.writeNumber(summary, QStringLiteral("Bars"), static_cast<std::uint32_t>(m_bars.size()));
-    settings.writeNumber(summary, QStringLiteral("ScreenCX"), static_cast<std::uint32_t>(screen.width()));
-    settings.writeNumber(summary, QStringLiteral("ScreenCY"), static_cast<std::uint32_t>(screen.height()));
+    std::vector<platform::SettingsStore::Entry> entries = {
+        {summary, QStringLiteral("Bars"), static_cast<std::uint32_t>(m_bars.size())},
+        {summary, QStringLiteral("ScreenCX"), static_cast<std::uint32_t>(screen.width())},
+        {summary, QStringLiteral("ScreenCY"), static_cast<std::uint32_t>(screen.height())},
+    };
     int index = 0;
     for (const auto& [id, bar] : m_bars) {
         const QString key = QStringLiteral("%1-Bar%2").arg(name).arg(index++);
-        settings.writeNumber(key, QStringLiteral("BarID"), id);
-        settings.writeNumber(key, QStringLiteral("Visible"), bar->isHidden() ? 0 : 1);
+        entries.push_back({key, QStringLiteral("BarID"), std::uint32_t{id}});
+        entries.push_back({key, QStringLiteral("Visible"), std::uint32_t{bar->isHidden() ? 0u : 1u}});
     }
+    // One rewrite of the settings file for the whole record.
+    settings.writeAll(entries);
 }

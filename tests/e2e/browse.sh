@@ -8,23 +8,14 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 lumora=$1
-work=$(mktemp -d)
-export XDG_CONFIG_HOME=$work/config
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-shots=${LUMORA_E2E_SHOTS:-$work/shots}
-mkdir -p "$shots" "$work/pics"
-title="Corvane Lumora 2003"
+begin_viewer_walk
 
 convert -size 300x200 xc:'#d01010' "$work/pics/a.png"
 convert -size 300x200 xc:'#10c010' "$work/pics/b.jpg"
 convert -size 60x40 xc:'#1010d0' BMP3:"$work/pics/c.bmp"
 echo "not a picture" > "$work/pics/notes.txt"
 
-"$lumora" >/dev/null 2>&1 &
-pid=$!
-win=$(wait_for_window "$title") || fail "no frame"
-xdotool windowsize --sync "$win" 900 700 windowactivate --sync "$win"
-sleep 0.3
+start_viewer "$lumora"
 
 expect_title() {
   for _ in $(seq 100); do
@@ -42,16 +33,7 @@ colour_share() {
 }
 
 # File, Open... through the real dialog.
-xdotool key --window "$win" alt+f
-sleep 0.3
-xdotool key o
-dialog=$(wait_for_window "Open") || dialog=""
-[ -n "$dialog" ] || dialog=$(xdotool search --onlyvisible --class lumora | grep -v "^$win\$" | head -n1)
-[ -n "$dialog" ] || fail "the Open dialog did not appear"
-sleep 0.5
-screenshot "$shots/1-dialog.png"
-xdotool type --delay 5 "$work/pics/a.png"
-xdotool key Return
+open_through_dialog "$work/pics/a.png" "$shots/1-dialog.png"
 expect_title "$title - [a.png]"
 sleep 0.3
 screenshot "$shots/2-opened.png"

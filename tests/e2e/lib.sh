@@ -44,3 +44,45 @@ eventually() {
   done
   return 1
 }
+
+# Sets up a viewer walk: a work folder with pics/ and the settings, shots/
+# (or $LUMORA_E2E_SHOTS), and cleanup of both and of the viewer on exit.
+begin_viewer_walk() {
+  work=$(mktemp -d)
+  export XDG_CONFIG_HOME=$work/config
+  trap 'kill "${pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+  shots=${LUMORA_E2E_SHOTS:-$work/shots}
+  mkdir -p "$shots" "$work/pics"
+  title="Corvane Lumora 2003"
+}
+
+# start_viewer LUMORA: starts it, sets pid and win, and gives the frame a
+# known size and the focus.
+start_viewer() {
+  "$1" >/dev/null 2>&1 &
+  pid=$!
+  win=$(wait_for_window "$title") || fail "no frame"
+  xdotool windowsize --sync "$win" 900 700 windowactivate --sync "$win"
+  sleep 0.3
+}
+
+# open_through_dialog PATH [SHOT]: File, Open..., types the path into the
+# real dialog (screenshot of the dialog to SHOT if given) and waits until
+# the frame names the file and is active again.
+open_through_dialog() {
+  xdotool key --window "$win" alt+f
+  sleep 0.3
+  xdotool key o
+  wait_for_window "Open" >/dev/null || fail "the Open dialog did not appear"
+  sleep 0.5
+  [ -n "${2:-}" ] && screenshot "$2"
+  xdotool type --delay 5 "$1"
+  xdotool key Return
+  wait_for_window "$title - [$(basename "$1")]" >/dev/null || fail "$1 did not open"
+  # Keys typed before the frame is active again would go nowhere.
+  for _ in $(seq 100); do
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$win" ] && break
+    sleep 0.05
+  done
+  sleep 0.2
+}

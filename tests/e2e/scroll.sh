@@ -6,39 +6,13 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 lumora=$1
-work=$(mktemp -d)
-export XDG_CONFIG_HOME=$work/config
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-shots=${LUMORA_E2E_SHOTS:-$work/shots}
-mkdir -p "$shots" "$work/pics"
-title="Corvane Lumora 2003"
+begin_viewer_walk
 
 # A large picture with a red 200 x 200 corner, a small all-red one.
 convert -size 2400x1800 xc:'#2040e0' -fill '#d01010' -draw "rectangle 0,0 199,199" "$work/pics/big.png"
 convert -size 160x90 xc:'#d01010' "$work/pics/small.png"
 
-"$lumora" >/dev/null 2>&1 &
-pid=$!
-win=$(wait_for_window "$title") || fail "no frame"
-xdotool windowsize --sync "$win" 900 700 windowactivate --sync "$win"
-sleep 0.3
-
-open_picture() {
-  xdotool key --window "$win" alt+f
-  sleep 0.3
-  xdotool key o
-  wait_for_window "Open" >/dev/null || true
-  sleep 0.5
-  xdotool type --delay 5 "$1"
-  xdotool key Return
-  wait_for_window "$title - [$(basename "$1")]" >/dev/null || fail "$1 did not open"
-  # Keys typed before the frame is active again would go nowhere.
-  for _ in $(seq 100); do
-    [ "$(xdotool getactivewindow 2>/dev/null)" = "$win" ] && break
-    sleep 0.05
-  done
-  sleep 0.2
-}
+start_viewer "$lumora"
 
 # red_box SHOT: "W H X Y" of the red area inside the frame, or "0 0 0 0".
 red_box() {
@@ -61,7 +35,7 @@ expect_red_box() {
   fail "the red area is ${got% * *} in $(basename "$3"), expected $1 $2"
 }
 
-open_picture "$work/pics/big.png"
+open_through_dialog "$work/pics/big.png"
 read -r x y w h < <(frame_geometry "$win")
 expect_red_box 200 200 "$shots/1-big.png"
 
@@ -79,7 +53,7 @@ expect_red_box 152 24 "$shots/3-wheel.png"
 xdotool key ctrl+Home Home
 expect_red_box 200 200 "$shots/4-home.png"
 
-open_picture "$work/pics/small.png"
+open_through_dialog "$work/pics/small.png"
 expect_red_box 160 90 "$shots/5-small.png"
 read -r rw rh rx ry < <(red_box "$shots/5-small.png")
 centre=$((rx + rw / 2))

@@ -12,14 +12,28 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$workdir/display" 2>"$workdir/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$workdir/display" ] && break
-  sleep 0.05
+# start_x: an Xvfb on a free display that accepts connections. A server
+# started at the same moment elsewhere can take the same number and make
+# ours give up, so a few attempts are made.
+start_x() {
+  : >"$workdir/display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$workdir/display" 2>"$workdir/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 200); do
+    if grep -q '^[0-9][0-9]*$' "$workdir/display" 2>/dev/null; then
+      export DISPLAY=":$(cat "$workdir/display")"
+      xdpyinfo >/dev/null 2>&1 && return 0
+    fi
+    kill -0 "$xvfb_pid" 2>/dev/null || return 1
+    sleep 0.05
+  done
+  kill "$xvfb_pid" 2>/dev/null || true
+  return 1
+}
+for attempt in 1 2 3; do
+  start_x && break
+  [ "$attempt" = 3 ] && { echo "Xvfb did not start"; cat "$workdir/xvfb.log"; exit 1; }
 done
-[ -s "$workdir/display" ] || { echo "Xvfb did not start"; cat "$workdir/xvfb.log"; exit 1; }
-export DISPLAY=":$(cat "$workdir/display")"
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
 # Copies of the viewer in other sessions (another check running at the same
@@ -27,14 +41,21 @@ export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$workdir/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-openbox --sm-disable >/dev/null 2>&1 &
-wm_pid=$!
 # Ready once it announces that it activates windows on request.
 wm_ready() { xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW; }
-for _ in $(seq 600); do
-  wm_ready && break
-  sleep 0.05
+start_wm() {
+  openbox --sm-disable >"$workdir/wm.log" 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 600); do
+    wm_ready && return 0
+    kill -0 "$wm_pid" 2>/dev/null || return 1
+    sleep 0.05
+  done
+  return 1
+}
+for attempt in 1 2 3; do
+  start_wm && break
+  [ "$attempt" = 3 ] && { echo "the window manager did not start"; cat "$workdir/wm.log"; exit 1; }
 done
-wm_ready || { echo "the window manager did not start"; exit 1; }
 
 "$@"
