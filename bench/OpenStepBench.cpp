@@ -1,7 +1,11 @@
 // From choosing a file to the first painted frame, for a 6000 x 4000 JPEG in
 // a folder of 10,000 files, side by side with the decode alone and the folder
-// scan alone. Read the three medians of one run as ratios.
+// scan alone; and from Next or Previous to the first painted frame between
+// two such pictures, with the neighbour decoded ahead and without. Read the
+// medians of one run as ratios.
 #include "frame/CPictalFrame.h"
+#include "frame/CommandIds.h"
+#include "imaging/NeighbourCache.h"
 #include "imaging/CxImage.h"
 #include "platform/SettingsStore.h"
 #include "viewing/CPicturePane.h"
@@ -11,30 +15,41 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QThread>
 #include <benchmark/benchmark.h>
 #include <memory>
 
 namespace {
 
+QImage photoLike(int seed)
+{
+    QImage image(6000, 4000, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, 6000, 4000);
+    gradient.setColorAt(0, QColor(30, 90, 160));
+    gradient.setColorAt(0.5, QColor(220, 180, 90 + seed * 40));
+    gradient.setColorAt(1, QColor(40, 120, 60));
+    painter.fillRect(image.rect(), gradient);
+    for (int i = 0; i < 4000; ++i)
+        painter.fillRect((i * 7919 + seed * 31) % 6000, (i * 104729) % 4000, 40 + i % 90, 30 + i % 70,
+                         QColor::fromHsv((i + seed * 90) % 360, 150, 200));
+    return image;
+}
+
 struct Corpus {
     QTemporaryDir dir;
     QString folder = dir.path() + u'/';
     QString picture = folder + QStringLiteral("photo05000.jpg");
+    // A folder of two pictures to step between.
+    QTemporaryDir pairDir;
+    QString first = pairDir.filePath(QStringLiteral("a.jpg"));
+    QString second = pairDir.filePath(QStringLiteral("b.jpg"));
 
     Corpus()
     {
-        QImage image(6000, 4000, QImage::Format_RGB32);
-        QPainter painter(&image);
-        QLinearGradient gradient(0, 0, 6000, 4000);
-        gradient.setColorAt(0, QColor(30, 90, 160));
-        gradient.setColorAt(0.5, QColor(220, 180, 90));
-        gradient.setColorAt(1, QColor(40, 120, 60));
-        painter.fillRect(image.rect(), gradient);
-        for (int i = 0; i < 4000; ++i)
-            painter.fillRect((i * 7919) % 6000, (i * 104729) % 4000, 40 + i % 90, 30 + i % 70,
-                             QColor::fromHsv(i % 360, 150, 200));
-        painter.end();
-        image.save(picture, "JPEG", 90);
+        photoLike(0).save(picture, "JPEG", 90);
+        photoLike(1).save(first, "JPEG", 90);
+        photoLike(2).save(second, "JPEG", 90);
         for (int i = 0; i < 10000; ++i) {
             if (i == 5000)
                 continue;
@@ -70,19 +85,54 @@ void ScanFolderOnly(benchmark::State& state)
     }
 }
 
-// Open and list, with the view's synchronous repaint of the new picture.
+struct ShownFrame {
+    QTemporaryDir settingsDir;
+    platform::SettingsStore settings{settingsDir.filePath(QStringLiteral("s.conf"))};
+    CPictalFrame frame{settings};
+
+    ShownFrame()
+    {
+        frame.LoadFrame();
+        frame.resize(1920, 1080);
+        frame.show();
+        QApplication::processEvents();
+    }
+};
+
+// Open and list the first picture of a folder, with the view's synchronous
+// repaint of the new picture. Close between opens, so nothing is held.
 void OpenToFirstPaint(benchmark::State& state)
 {
-    QTemporaryDir settingsDir;
-    platform::SettingsStore settings(settingsDir.filePath(QStringLiteral("s.conf")));
-    CPictalFrame frame(settings);
-    frame.LoadFrame();
-    frame.resize(1920, 1080);
-    frame.show();
-    QApplication::processEvents();
+    ShownFrame shown;
     for (auto _ : state) {
-        frame.OpenAndList(corpus().picture);
-        benchmark::DoNotOptimize(frame.pane().currentPosition);
+        state.PauseTiming();
+        shown.frame.pane().ClosePicture();
+        state.ResumeTiming();
+        shown.frame.OpenAndList(corpus().picture);
+        benchmark::DoNotOptimize(shown.frame.pane().currentPosition);
+    }
+}
+
+// Next and Previous in turn between the two pictures of a folder, until the
+// new picture is painted. With range(0) set the neighbour is ready (it is the
+// picture just left); otherwise everything held is dropped before each step.
+void StepToFirstPaint(benchmark::State& state)
+{
+    const bool ready = state.range(0) != 0;
+    ShownFrame shown;
+    CPicturePane& pane = shown.frame.pane();
+    shown.frame.OpenAndList(corpus().first);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool forward = pane.currentPosition == 0;
+        const QString target = forward ? corpus().second : corpus().first;
+        if (!ready)
+            pane.holder().DropDecodedAhead();
+        while (ready && !pane.holder().neighbourCache().heldPaths().contains(target))
+            QThread::msleep(1);
+        state.ResumeTiming();
+        shown.frame.SendCommand(forward ? cmd::NextImage : cmd::PreviousImage);
+        benchmark::DoNotOptimize(pane.currentPosition);
     }
 }
 
@@ -91,6 +141,7 @@ void OpenToFirstPaint(benchmark::State& state)
 BENCHMARK(DecodeOnly)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(ScanFolderOnly)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(OpenToFirstPaint)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(StepToFirstPaint)->ArgName("ready")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 int main(int argc, char** argv)
 {

@@ -138,12 +138,15 @@ void CPictalFrame::OpenAndList(const std::optional<QString>& path)
 {
     if (!m_pane->OpenPicture(path))
         return;
+    if (!path)
+        m_stepDirection = 1;
     const CPathParts parts(m_pane->currentPath);
     setWindowTitle(resource_strings::title() + QStringLiteral(" - [") + parts.name + parts.extension + u']');
     QString folder = parts.drive + parts.folder;
     if (!folder.endsWith(u'/'))
         folder += u'/';
     ScanFolder(folder, parts.name + parts.extension);
+    m_pane->DecodeNeighbourAhead(m_stepDirection);
     m_pane->view().setFocus(Qt::OtherFocusReason);
     // An open through the dialog ends before the frame is active again; the
     // view keeps the focus through that activation.
@@ -190,6 +193,7 @@ void CPictalFrame::OnNextImage()
     if (next >= m_pane->folderList.size())
         return;
     m_pane->currentPosition = next;
+    m_stepDirection = 1;
     OpenAndList(m_pane->folderList.at(next));
 }
 
@@ -198,5 +202,6 @@ void CPictalFrame::OnPreviousImage()
     if (m_pane->currentPosition <= 0)
         return;
     --m_pane->currentPosition;
+    m_stepDirection = -1;
     OpenAndList(m_pane->folderList.at(m_pane->currentPosition));
 }

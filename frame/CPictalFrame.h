@@ -54,4 +54,7 @@ private:
     CPicturePane* m_pane = nullptr;
     CXTWindowPlacement m_placement;
     bool m_viewFocusPending = false;
+    // The way the user last stepped through the folder: +1 forward (also
+    // after the Open dialog), -1 back.
+    int m_stepDirection = 1;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/DecodeBudget.h"
+
 #include <QImage>
 #include <cstddef>
 #include <cstdint>
@@ -34,11 +36,12 @@ inline std::optional<std::size_t> checkedAdd(std::size_t a, std::size_t b)
     return r;
 }
 
-// True when a picture of this size may be decoded at all.
+// True when a picture of this size may be decoded at all, and within this
+// thread's decode budget.
 inline bool pictureSizeAllowed(std::uint64_t width, std::uint64_t height)
 {
     return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide
-        && width * height <= kMaxDecodedPixels;
+        && width * height <= kMaxDecodedPixels && decodeBudgetAllows(width, height);
 }
 
 // Allocates the one output buffer of a decode in the given 32-bit format.

@@ -1,27 +1,24 @@
 #include "imaging/CxImage.h"
 
 #include "imaging/DrawStretched.h"
-#include "imaging/ReaderTable.h"
-#include "imaging/WholeFile.h"
+#include "imaging/NeighbourCache.h"
 
 CxImage::CxImage(std::uint32_t /*imageType*/) {}
 
 bool CxImage::Load(const QString& path, std::uint32_t /*imageType*/)
 {
     Destroy();
-    imaging::WholeFile file;
-    if (!imaging::readWholeFile(path, file))
+    imaging::DecodedPicture picture;
+    if (m_cache)
+        picture = m_cache->takeReady(path);
+    if (picture.pixels.isNull())
+        picture = imaging::decodePictureFile(path);
+    if (picture.pixels.isNull())
         return false;
-    const imaging::FileBytes bytes(file.bytes.get(), file.size);
-    for (const imaging::ImageReader& reader : imaging::readerTable()) {
-        QImage picture;
-        if (reader.read(bytes, picture) == imaging::DecodeStatus::Ok && !picture.isNull()) {
-            m_pixels = std::move(picture);
-            m_formatName = reader.name;
-            return true;
-        }
-    }
-    return false;
+    m_pixels = std::move(picture.pixels);
+    m_formatName = picture.formatName;
+    m_source = std::move(picture.source);
+    return true;
 }
 
 bool CxImage::IsValid() const
@@ -48,5 +45,13 @@ bool CxImage::Destroy()
 {
     m_pixels = QImage();
     m_formatName = "none";
+    m_source.reset();
     return true;
+}
+
+imaging::DecodedPicture CxImage::Release()
+{
+    imaging::DecodedPicture picture{std::move(m_source), std::move(m_pixels), m_formatName};
+    Destroy();
+    return picture;
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "imaging/PictureDecode.h"
+
 #include <QImage>
 #include <QRect>
 #include <QString>
 #include <cstdint>
 
 class QPainter;
+namespace imaging { class NeighbourCache; }
 
 // The imaging component: one decoded picture, loaded by content and drawn
 // stretched with nearest-pixel sampling. Uses no widgets.
@@ -15,8 +18,11 @@ public:
     explicit CxImage(std::uint32_t imageType = 0);
 
     // Format 0 detects the format from the file's content. A file that does
-    // not decode leaves the image without pixel data.
+    // not decode leaves the image without pixel data. With a neighbour cache,
+    // a picture it holds of this very version of the file is taken instead.
     bool Load(const QString& path, std::uint32_t imageType = 0);
+    // The cache Load looks in first (none: always decode). Not owned.
+    void SetNeighbourCache(imaging::NeighbourCache* cache) { m_cache = cache; }
 
     bool IsValid() const;
     std::uint32_t GetWidth() const;
@@ -29,6 +35,8 @@ public:
 
     // Releases the pixels; the object can be loaded again.
     bool Destroy();
+    // Hands the decoded picture over and is left without pixel data.
+    imaging::DecodedPicture Release();
 
     // The decoded pixels (null without pixel data): for tests and tools.
     const QImage& pixels() const { return m_pixels; }
@@ -38,4 +46,6 @@ public:
 private:
     QImage m_pixels;
     const char* m_formatName = "none";
+    std::optional<imaging::FileIdentity> m_source;
+    imaging::NeighbourCache* m_cache = nullptr;
 };

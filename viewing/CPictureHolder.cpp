@@ -5,6 +5,7 @@ CPictureHolder::CPictureHolder()
     // The static edge: one sunken pixel all round.
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(1);
+    m_image.SetNeighbourCache(&m_neighbours);
 }
 
 bool CPictureHolder::Create(QWidget* parent, int id)
@@ -28,8 +29,18 @@ bool CPictureHolder::LoadPictureFile(const QString& path)
 
 void CPictureHolder::UnloadPicture()
 {
-    m_image.Destroy();
+    m_neighbours.keepLeft(m_image.Release());
     m_view.ClearPicture();
+}
+
+void CPictureHolder::DecodeAhead(const QString& path)
+{
+    m_neighbours.decodeAhead(path);
+}
+
+void CPictureHolder::DropDecodedAhead()
+{
+    m_neighbours.clear();
 }
 
 void CPictureHolder::resizeEvent(QResizeEvent* e)

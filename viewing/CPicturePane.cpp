@@ -72,7 +72,8 @@ void CPicturePane::loadPicture(const QString& path)
     // decode: only what is pending, nothing when nothing is.
     if (QWidget* frame = window())
         QCoreApplication::sendPostedEvents(frame, QEvent::UpdateRequest);
-    ClosePicture();
+    // As Close, but what is held for stepping stays: it may be this file.
+    clearShownPicture();
     m_holder.LoadPictureFile(path);
 }
 
@@ -103,12 +104,24 @@ bool CPicturePane::OpenPicture(const std::optional<QString>& path)
     return true;
 }
 
-void CPicturePane::ClosePicture()
+void CPicturePane::clearShownPicture()
 {
     folderList.clear();
     currentPosition = 0;
     m_holder.UnloadPicture();
     currentPath.clear();
+}
+
+void CPicturePane::ClosePicture()
+{
+    clearShownPicture();
+    m_holder.DropDecodedAhead();
+}
+
+void CPicturePane::DecodeNeighbourAhead(int direction)
+{
+    const qsizetype neighbour = qsizetype{currentPosition} + direction;
+    m_holder.DecodeAhead(neighbour >= 0 && neighbour < folderList.size() ? folderList.at(neighbour) : QString());
 }
 
 void CPicturePane::mapZoomCommands()

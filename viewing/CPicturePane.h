@@ -28,7 +28,11 @@ public:
     // True when a file was opened (also when it did not decode), false when
     // the user cancelled the dialog.
     bool OpenPicture(const std::optional<QString>& path = std::nullopt);
+    // Empties the pane and drops every picture held for the next steps.
     void ClosePicture();
+    // Has the neighbour one step in direction (+1 or -1) from the current
+    // position decoded ahead, if there is one.
+    void DecodeNeighbourAhead(int direction);
 
     CPictureHolder& holder() { return m_holder; }
     CPictureView& view() { return m_holder.view(); }
@@ -46,6 +50,7 @@ private:
     bool viewReady() const;
     QString defaultImageFolder() const;
     void loadPicture(const QString& path);
+    void clearShownPicture();
     void mapZoomCommands();
 
     platform::SettingsStore& m_settings;

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "imaging/FileIdentity.h"
+
+#include <QImage>
+#include <QString>
+
+#include <optional>
+
+namespace imaging {
+
+// One decoded file: its pixels, the reader that took it, and which version of
+// the file they came from.
+struct DecodedPicture {
+    // Set only when the file stayed the same while it was read, so that the
+    // pixels are known to belong to exactly this version.
+    std::optional<FileIdentity> source;
+    QImage pixels;
+    const char* formatName = "none";
+
+    std::uint64_t byteCount() const { return static_cast<std::uint64_t>(pixels.sizeInBytes()); }
+};
+
+// Reads path and decodes it by content with the first reader that accepts it;
+// the pixels stay null when none does.
+DecodedPicture decodePictureFile(const QString& path);
+
+} // namespace imaging
