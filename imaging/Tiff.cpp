@@ -2,6 +2,7 @@
 // only, converted by libtiff's RGBA interface, which knows every photometric
 // and codec combination Debian's libtiff decodes.
 #include "imaging/CheckedSize.h"
+#include "imaging/ColourConversion.h"
 #include "imaging/Orientation.h"
 #include "imaging/Readers.h"
 
@@ -160,6 +161,24 @@ DecodeStatus decode(TIFF* tiff, QImage& picture)
     return applyOrientation(picture, orientation) ? DecodeStatus::Ok : DecodeStatus::TooLarge;
 }
 
+ColourProfile profileOf(TIFF* tiff)
+{
+    std::uint32_t size = 0;
+    const void* icc = nullptr;
+    if (!TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &size, &icc) || !icc)
+        return {};
+    return ColourProfile::fromIcc({static_cast<const std::uint8_t*>(icc), size});
+}
+
+// A grey profile describes stored grey where black is zero; the decoded
+// picture holds that grey in all three colours.
+SampleModel samplesOf(TIFF* tiff)
+{
+    std::uint16_t photometric = 0;
+    TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
+    return photometric == PHOTOMETRIC_MINISBLACK ? SampleModel::Grey : SampleModel::Colour;
+}
+
 } // namespace
 
 DecodeStatus readTiff(FileBytes file, QImage& picture)
@@ -174,6 +193,8 @@ DecodeStatus readTiff(FileBytes file, QImage& picture)
     const DecodeStatus status = decode(tiff.get(), picture);
     if (status != DecodeStatus::Ok)
         picture = QImage();
+    else
+        convertToDisplay(picture, profileOf(tiff.get()), samplesOf(tiff.get()));
     return status;
 }
 
