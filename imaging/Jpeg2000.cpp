@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <thread>
 #include <vector>
 
 #include <openjpeg.h>
@@ -277,6 +278,9 @@ DecodeStatus decode(FileBytes file, OPJ_CODEC_FORMAT format, QImage& picture)
     opj_set_default_decoder_parameters(&parameters);
     if (!opj_setup_decoder(codec.get(), &parameters))
         return DecodeStatus::Corrupt;
+    // Code blocks decode independently: one worker per core. A library built
+    // without threads refuses, and decodes on this thread alone.
+    opj_codec_set_threads(codec.get(), static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
     opj_image_t* header = nullptr;
     const bool headerRead = opj_read_header(stream.get(), codec.get(), &header);
     const std::unique_ptr<opj_image_t, ImageFree> image(header);
