@@ -4,6 +4,7 @@
 // RGBA interface, which knows every photometric and codec combination
 // Debian's libtiff decodes.
 #include "imaging/CheckedSize.h"
+#include "imaging/ColourConversion.h"
 #include "imaging/LargeBuffer.h"
 #include "imaging/Orientation.h"
 #include "imaging/PixelRows.h"
@@ -302,6 +303,24 @@ DecodeStatus decodeThroughRgba(TIFF* tiff, QImage& picture)
     return applyOrientation(picture, orientation) ? DecodeStatus::Ok : DecodeStatus::TooLarge;
 }
 
+ColourProfile profileOf(TIFF* tiff)
+{
+    std::uint32_t size = 0;
+    const void* icc = nullptr;
+    if (!TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &size, &icc) || !icc)
+        return {};
+    return ColourProfile::fromIcc({static_cast<const std::uint8_t*>(icc), size});
+}
+
+// A grey profile describes stored grey where black is zero; the decoded
+// picture holds that grey in all three colours.
+SampleModel samplesOf(TIFF* tiff)
+{
+    std::uint16_t photometric = 0;
+    TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
+    return photometric == PHOTOMETRIC_MINISBLACK ? SampleModel::Grey : SampleModel::Colour;
+}
+
 } // namespace
 
 DecodeStatus readTiff(FileBytes file, QImage& picture)
@@ -317,6 +336,8 @@ DecodeStatus readTiff(FileBytes file, QImage& picture)
                                                          : decodeThroughRgba(tiff.get(), picture);
     if (status != DecodeStatus::Ok)
         picture = QImage();
+    else
+        convertToDisplay(picture, profileOf(tiff.get()), samplesOf(tiff.get()));
     return status;
 }
 
