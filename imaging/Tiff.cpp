@@ -180,7 +180,25 @@ bool isChunkyRgb8(TIFF* tiff)
         && (!TIFFIsTiled(tiff) || tilesFitPicture(tiff));
 }
 
-// Each strip is decoded into the tail of the picture rows it covers, which
+// An uncompressed strip that lies whole inside the file, with its bits in
+// the usual order, is already the stored rows: nothing needs to copy it.
+const std::uint8_t* storedStripInFile(TIFF* tiff, std::uint32_t strip, std::size_t size)
+{
+    std::uint16_t compression = 0;
+    std::uint16_t fillOrder = 0;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_FILLORDER, &fillOrder);
+    if (compression != COMPRESSION_NONE || fillOrder != FILLORDER_MSB2LSB || strip >= TIFFNumberOfStrips(tiff))
+        return nullptr;
+    const FileBytes file = sourceOf(TIFFClientdata(tiff)).file;
+    const std::uint64_t offset = TIFFGetStrileOffset(tiff, strip);
+    if (TIFFGetStrileByteCount(tiff, strip) < size || offset > file.size() || file.size() - offset < size)
+        return nullptr;
+    return file.data() + offset;
+}
+
+// Each strip is widened straight from the file when it is stored plainly;
+// otherwise it is decoded into the tail of the picture rows it covers, which
 // hold a third more than the strip, and widened in place from the front: a
 // pixel's four bytes never reach a source byte not yet read.
 DecodeStatus readRgbStrips(TIFF* tiff, std::uint32_t width, std::uint32_t height, QImage& picture)
@@ -194,9 +212,14 @@ DecodeStatus readRgbStrips(TIFF* tiff, std::uint32_t width, std::uint32_t height
         const std::uint32_t rows = std::min(rowsPerStrip, height - top);
         const std::size_t pixels = std::size_t{rows} * width;
         std::uint8_t* rowsStart = picture.scanLine(static_cast<int>(top));
+        const std::uint32_t strip = TIFFComputeStrip(tiff, top, 0);
+        if (const std::uint8_t* inFile = storedStripInFile(tiff, strip, rows * rowBytes)) {
+            rgbRow(inFile, reinterpret_cast<QRgb*>(rowsStart), pixels);
+            continue;
+        }
         std::uint8_t* stored = rowsStart + pixels;
         const tmsize_t wanted = static_cast<tmsize_t>(rows * rowBytes);
-        const tmsize_t got = TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, top, 0), stored, wanted);
+        const tmsize_t got = TIFFReadEncodedStrip(tiff, strip, stored, wanted);
         if (got < 0)
             return DecodeStatus::Corrupt;
         std::memset(stored + got, 0, static_cast<std::size_t>(wanted - got));
