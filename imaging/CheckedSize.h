@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/DecodeBudget.h"
+#include "imaging/LargeBuffer.h"
 
 #include <QImage>
 #include <cstddef>
@@ -52,7 +53,7 @@ inline bool allocatePicture(std::uint64_t width, std::uint64_t height, QImage::F
     out = QImage();
     if (!pictureSizeAllowed(width, height))
         return false;
-    out = QImage(static_cast<int>(width), static_cast<int>(height), format);
+    out = allocateLargePicture(static_cast<int>(width), static_cast<int>(height), format);
     return !out.isNull();
 }
 
