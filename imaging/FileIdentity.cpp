@@ -1,8 +1,6 @@
 #include "imaging/FileIdentity.h"
 
-#include <QFile>
-
-#include <sys/stat.h>
+#include "platform/NativeFileName.h"
 
 namespace imaging {
 
@@ -15,17 +13,22 @@ std::int64_t nanoseconds(const timespec& time)
 
 } // namespace
 
+FileIdentity identityOf(const QString& path, const struct stat& status)
+{
+    return FileIdentity{path,
+                        status.st_dev,
+                        status.st_ino,
+                        status.st_size,
+                        nanoseconds(status.st_mtim),
+                        nanoseconds(status.st_ctim)};
+}
+
 std::optional<FileIdentity> identifyFile(const QString& path)
 {
-    struct stat facts {};
-    if (::stat(QFile::encodeName(path).constData(), &facts) != 0 || !S_ISREG(facts.st_mode))
+    struct stat status {};
+    if (::stat(platform::encodeFileName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
-    return FileIdentity{path,
-                        facts.st_dev,
-                        facts.st_ino,
-                        facts.st_size,
-                        nanoseconds(facts.st_mtim),
-                        nanoseconds(facts.st_ctim)};
+    return identityOf(path, status);
 }
 
 } // namespace imaging

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace imaging {
@@ -24,5 +25,7 @@ struct FileIdentity {
 
 // The identity of the regular file at path now; none for anything else.
 std::optional<FileIdentity> identifyFile(const QString& path);
+// The identity of a file opened from path, from its status.
+FileIdentity identityOf(const QString& path, const struct stat& status);
 
 } // namespace imaging

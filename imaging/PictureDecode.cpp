@@ -1,21 +1,23 @@
 #include "imaging/PictureDecode.h"
 
+#include "imaging/PictureFile.h"
 #include "imaging/ReaderTable.h"
-#include "imaging/WholeFile.h"
 
 namespace imaging {
 
 DecodedPicture decodePictureFile(const QString& path)
 {
     DecodedPicture decoded;
-    const std::optional<FileIdentity> before = identifyFile(path);
-    WholeFile file;
-    if (!readWholeFile(path, file))
+    PictureFile file;
+    if (!file.open(path))
         return decoded;
-    if (before && identifyFile(path) == before)
-        decoded.source = before;
-    const FileBytes bytes(file.bytes.get(), file.size);
     for (const ImageReader& reader : readerTable()) {
+        if (!reader.mayTake(file.head(), file.size()))
+            continue;
+        // Read only once a reader may take the file.
+        const FileBytes bytes = file.bytes();
+        if (bytes.empty())
+            return decoded;
         QImage picture;
         if (reader.read(bytes, picture) == DecodeStatus::Ok && !picture.isNull()) {
             decoded.pixels = std::move(picture);
@@ -23,6 +25,11 @@ DecodedPicture decodePictureFile(const QString& path)
             break;
         }
     }
+    // The pixels are known to be of the opened version only if the path
+    // still names it, unchanged, now that it has been read.
+    const FileIdentity opened = identityOf(path, file.status());
+    if (!decoded.pixels.isNull() && identifyFile(path) == opened)
+        decoded.source = opened;
     return decoded;
 }
 
