@@ -71,9 +71,12 @@ Matrix product(const Matrix& a, const Matrix& b)
     return p;
 }
 
+// A damaged curve may answer NaN; it counts as black.
 std::uint8_t toByte(float value)
 {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+    if (!(value > 0))
+        return 0;
+    return static_cast<std::uint8_t>(std::lround(std::min(value, 1.0f) * 255.0f));
 }
 
 } // namespace
