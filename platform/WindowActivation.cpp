@@ -15,15 +15,18 @@ void activateWindowWithToken(QWindow& window, const QByteArray& activationToken)
     if (!activationToken.isEmpty() && platformName.startsWith(QLatin1String("wayland")))
         qputenv("XDG_ACTIVATION_TOKEN", activationToken);
     window.raise();
-    window.requestActivate();
-    // Qt asks with the time of our own last event, which may be too old for
-    // the window manager; the other start's id carries the user's time.
+    // Qt would ask with the time of our own last event, too old for a window
+    // manager that prevents focus stealing, and would ask again with it once
+    // a minimised window is mapped; the other start's id carries the user's
+    // time.
     if (!activationToken.isEmpty() && platformName == QLatin1String("xcb")) {
         // Qt's own requests must reach the server first, or its older user
         // time would overwrite ours.
         QGuiApplication::sync();
-        activateWithStartupId(window.winId(), activationToken);
+        if (activateWithStartupId(window.winId(), activationToken))
+            return;
     }
+    window.requestActivate();
 }
 
 }  // namespace platform

@@ -13,14 +13,15 @@ shift
 export XDG_CONFIG_HOME=$(mktemp -d)
 trap 'kill "$first" ${other:-} 2>/dev/null || true; rm -rf "$XDG_CONFIG_HOME"' EXIT
 
-# server_time: the X server's time now, from the event that a property
-# change on the root window makes.
+# server_time ID: the X server's time now, from the event that a property
+# change on window ID makes; a window of another program, so the copy under
+# test cannot learn the time from that event.
 server_time() {
   local log=$XDG_CONFIG_HOME/xev
-  xev -root -event property >"$log" 2>/dev/null &
+  xev -id "$1" -event property >"$log" 2>/dev/null &
   local spy=$!
   sleep 0.3
-  xprop -root -f _LUMORA_E2E_CLOCK 32c -set _LUMORA_E2E_CLOCK "$RANDOM"
+  xprop -id "$1" -f _LUMORA_E2E_CLOCK 32c -set _LUMORA_E2E_CLOCK "$RANDOM"
   eventually grep -q _LUMORA_E2E_CLOCK "$log"
   kill "$spy"
   grep _LUMORA_E2E_CLOCK "$log" | tail -n1 | sed 's/.*time \([0-9]*\).*/\1/'
@@ -54,7 +55,7 @@ second_start() {
   eventually other_active || fail "the other window did not take the focus ($state)"
   sleep 0.6
   local stamp
-  stamp=$(server_time)
+  stamp=$(server_time "$other_win")
   DESKTOP_STARTUP_ID="second-start_TIME$stamp" "$@" >/dev/null 2>&1 </dev/null &
   local second=$!
   wait_gone "$second" || fail "the second copy did not end ($state)"
