@@ -3,6 +3,7 @@
 #include "support/ScopedEnvironment.h"
 
 #include "app/OpenWebPage.h"
+#include "platform/ShowWindowCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-constexpr int SW_SHOWNORMAL = 1;
 
 TEST(WebCommand, CutsAtTheQuotedPlaceholderFirstThenTheBareOne)
 {
