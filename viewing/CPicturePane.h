@@ -52,6 +52,7 @@ private:
     void loadPicture(const QString& path);
     void clearShownPicture();
     void mapZoomCommands();
+    void mapFixedZoom(std::uint16_t id, int percent);
 
     platform::SettingsStore& m_settings;
     CPictureHolder m_holder;
