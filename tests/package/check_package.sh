@@ -28,13 +28,14 @@ dpkg -x "$deb" "$root"
 
 # Every library the program links to comes from a package it depends on.
 depends=$(field Depends)
-grep -qw 'qt6-qpa-plugins' <<<"$depends" || fail "no window plugin in: $depends"
+depends_names=$(tr ',|' '\n\n' <<<"$depends" | awk '{print $1}')
+grep -qxF qt6-qpa-plugins <<<"$depends_names" || fail "no window plugin in: $depends"
 while read -r library; do
   path=$(ldconfig -p | awk -v lib="$library" '$1 == lib {print $NF; exit}')
   [ -n "$path" ] || fail "$library is not on this system"
   owner=$( (dpkg -S "$path" || dpkg -S "$(readlink -f "$path")") 2>/dev/null | head -n1 | cut -d: -f1)
   [ -n "$owner" ] || fail "no package holds $path"
-  grep -Eq "(^|[ ,])$owner( |,|$)" <<<"$depends" || fail "$library ($owner) is missing from: $depends"
+  grep -qxF "$owner" <<<"$depends_names" || fail "$library ($owner) is missing from: $depends"
 done < <(objdump -p "$root/usr/bin/lumora" | awk '$1 == "NEEDED" {print $2}')
 
 # Debian's checker: no errors, no warnings but those the package overrides.
