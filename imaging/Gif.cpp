@@ -106,7 +106,14 @@ int storedRowToLine(int stored, int height, bool interlaced)
     return 0;
 }
 
-DecodeStatus decodeFrame(GifFileType* gif, int transparentIndex, QImage& picture)
+// The most pixels compressed data of this many bytes can make: its codes are
+// at least two bits long.
+std::uint64_t mostLzwPixels(std::uint64_t dataBytes)
+{
+    return mostLzwSymbols(dataBytes * 4);
+}
+
+DecodeStatus decodeFrame(GifFileType* gif, int transparentIndex, std::uint64_t dataBytes, QImage& picture)
 {
     const GifImageDesc& desc = gif->Image;
     const Frame frame{desc.Left, desc.Top, desc.Width, desc.Height};
@@ -117,6 +124,13 @@ DecodeStatus decodeFrame(GifFileType* gif, int transparentIndex, QImage& picture
                                                         std::uint64_t(frame.left) + std::uint64_t(frame.width));
     const std::uint64_t height = std::max<std::uint64_t>(static_cast<std::uint64_t>(gif->SHeight),
                                                          std::uint64_t(frame.top) + std::uint64_t(frame.height));
+    // The screen around the first frame may be larger than the frame only by
+    // a fixed allowance, and the frame no larger than its data can make.
+    const std::uint64_t framePixels = std::uint64_t(frame.width) * std::uint64_t(frame.height);
+    if (!pictureSizeAllowed(width, height))
+        return DecodeStatus::TooLarge;
+    if (!dataCanFill(width, height, std::min(framePixels, mostLzwPixels(dataBytes))))
+        return DecodeStatus::Truncated;
     const bool coversScreen = frame.left == 0 && frame.top == 0 && width == std::uint64_t(frame.width)
         && height == std::uint64_t(frame.height);
     if (!allocatePicture(width, height, transparentIndex >= 0 || !coversScreen, picture))
@@ -138,10 +152,15 @@ DecodeStatus decodeFrame(GifFileType* gif, int transparentIndex, QImage& picture
 
 } // namespace
 
+bool mayBeGif(FileBytes head, std::uint64_t)
+{
+    return head.size() >= 6 && (std::memcmp(head.data(), "GIF87a", 6) == 0 || std::memcmp(head.data(), "GIF89a", 6) == 0);
+}
+
 DecodeStatus readGif(FileBytes file, QImage& picture)
 {
     picture = QImage();
-    if (file.size() < 6 || (std::memcmp(file.data(), "GIF87a", 6) != 0 && std::memcmp(file.data(), "GIF89a", 6) != 0))
+    if (!mayBeGif(headOf(file), file.size()))
         return DecodeStatus::NotThisFormat;
     Source source{file, 0};
     int error = 0;
@@ -151,7 +170,7 @@ DecodeStatus readGif(FileBytes file, QImage& picture)
     int transparentIndex = -1;
     DecodeStatus status = findFirstImage(gif.get(), transparentIndex);
     if (status == DecodeStatus::Ok)
-        status = decodeFrame(gif.get(), transparentIndex, picture);
+        status = decodeFrame(gif.get(), transparentIndex, file.size() - source.position, picture);
     if (status != DecodeStatus::Ok)
         picture = QImage();
     return status;

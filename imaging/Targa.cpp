@@ -104,7 +104,7 @@ bool consistentColorMap(const TargaHeader& h)
 
 // Every field must make sense, and the file must hold the identification,
 // the colour map and at least some pixel data.
-bool headerAccepted(const TargaHeader& h, std::size_t fileSize)
+bool headerAccepted(const TargaHeader& h, std::uint64_t fileSize)
 {
     const bool knownType = h.imageType == 1 || h.imageType == 2 || h.imageType == 3 || h.imageType == 9
         || h.imageType == 10 || h.imageType == 11;
@@ -296,14 +296,17 @@ void decodeRunLength(FileBytes data, std::size_t pixelBytes, const PixelConverte
 
 } // namespace
 
+bool mayBeTarga(FileBytes head, std::uint64_t fileSize)
+{
+    return head.size() >= kHeaderSize && headerAccepted(parseHeader(head), fileSize);
+}
+
 DecodeStatus readTarga(FileBytes file, QImage& picture)
 {
     picture = QImage();
-    if (file.size() < kHeaderSize)
+    if (!mayBeTarga(headOf(file), file.size()))
         return DecodeStatus::NotThisFormat;
     const TargaHeader h = parseHeader(file);
-    if (!headerAccepted(h, file.size()))
-        return DecodeStatus::NotThisFormat;
     if (!pictureSizeAllowed(h.width, h.height))
         return DecodeStatus::TooLarge;
     const std::size_t pixelBytes = (h.pixelBits + 7u) / 8u;
@@ -311,6 +314,11 @@ DecodeStatus readTarga(FileBytes file, QImage& picture)
     const FileBytes data = file.subspan(kHeaderSize + h.idLength + h.mapBytes());
     if (!h.runLength() && data.size() < rowBytes)
         return DecodeStatus::Truncated; // not one row: nothing to show
+    // A run-length packet of a header byte and one pixel makes at most 128 pixels.
+    const std::uint64_t mostPixels = h.runLength() ? mostMade(data.size(), 1 + pixelBytes, 128)
+                                                   : mostMade(data.size(), pixelBytes, 1);
+    if (!dataCanFill(h.width, h.height, mostPixels))
+        return DecodeStatus::Truncated;
     if (!allocatePicture(h.width, h.height, pictureHasAlpha(h), picture))
         return DecodeStatus::TooLarge;
 
