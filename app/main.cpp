@@ -1,10 +1,9 @@
-#include "app/COXInstanceManager.h"
+#include "app/CloseOnTerminationSignal.h"
 #include "app/CPictalApp.h"
 #include "frame/ResourceStrings.h"
 #include "resources/ApplicationIcon.h"
 
 #include <QApplication>
-#include <cstdio>
 
 namespace {
 
@@ -14,6 +13,8 @@ int run(int argc, char** argv)
     // other running copies before anything else happens.
     CPictalApp theApp;
     QApplication application(argc, argv);
+    // SIGTERM and SIGINT end the viewer the way its close box does.
+    CloseOnTerminationSignal closeOnTermination([&theApp] { return theApp.mainWindow(); });
     QApplication::setApplicationName(resource_strings::applicationName());
     QApplication::setOrganizationName(QStringLiteral("Corvane"));
     QApplication::setDesktopFileName(QStringLiteral("lumora"));
@@ -27,12 +28,5 @@ int run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    try {
-        return run(argc, argv);
-    } catch (const COXResourceException& e) {
-        // Without the table of running copies the program cannot keep its
-        // one-copy rule; say why on the way out.
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
+    return run(argc, argv);
 }

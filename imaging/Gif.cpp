@@ -4,6 +4,7 @@
 #include "imaging/Readers.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -75,18 +76,27 @@ struct Frame {
     int left, top, width, height;
 };
 
-void paintRow(const GifByteType* indices, const Frame& frame, const ColorMapObject& colours, int transparentIndex,
-              std::uint32_t* out)
+using ColourTable = std::array<std::uint32_t, 256>;
+
+// Every index a line can hold, as the pixel it paints: indexes past the
+// colour map are black, the transparent one is clear.
+ColourTable colourTable(const ColorMapObject& colours, int transparentIndex)
 {
-    for (int x = 0; x < frame.width; ++x) {
-        const int index = indices[x];
-        if (index == transparentIndex) {
-            out[x] = 0;
-            continue;
-        }
+    ColourTable table;
+    for (int index = 0; index < 256; ++index) {
         const GifColorType colour = index < colours.ColorCount ? colours.Colors[index] : GifColorType{0, 0, 0};
-        out[x] = 0xFF000000u | (std::uint32_t{colour.Red} << 16) | (std::uint32_t{colour.Green} << 8) | colour.Blue;
+        table[static_cast<std::size_t>(index)] = 0xFF000000u | (std::uint32_t{colour.Red} << 16)
+            | (std::uint32_t{colour.Green} << 8) | colour.Blue;
     }
+    if (transparentIndex >= 0)
+        table[static_cast<std::size_t>(transparentIndex)] = 0;
+    return table;
+}
+
+void paintRow(const GifByteType* indices, int width, const ColourTable& table, std::uint32_t* out)
+{
+    for (int x = 0; x < width; ++x)
+        out[x] = table[indices[x]];
 }
 
 // Row order of the frame's lines as stored: interlaced frames come in four
@@ -140,12 +150,13 @@ DecodeStatus decodeFrame(GifFileType* gif, int transparentIndex, std::uint64_t d
     std::unique_ptr<GifByteType[]> indices(new (std::nothrow) GifByteType[static_cast<std::size_t>(frame.width)]);
     if (!indices)
         return DecodeStatus::TooLarge;
+    const ColourTable table = colourTable(*colours, transparentIndex);
     for (int stored = 0; stored < frame.height; ++stored) {
         if (DGifGetLine(gif, indices.get(), frame.width) != GIF_OK)
             return DecodeStatus::Truncated;
         const int line = storedRowToLine(stored, frame.height, desc.Interlace);
         auto* row = reinterpret_cast<std::uint32_t*>(picture.scanLine(frame.top + line)) + frame.left;
-        paintRow(indices.get(), frame, *colours, transparentIndex, row);
+        paintRow(indices.get(), frame.width, table, row);
     }
     return DecodeStatus::Ok;
 }

@@ -458,3 +458,35 @@ TEST(OwnReaders, FilesOfLaterFormatsFallThroughTarga)
     }
     EXPECT_GT(checked, 20);
 }
+
+// Run-length packets start and end anywhere in a row and run on into the
+// next; each lands where it belongs in either direction of the rows.
+TEST(OwnReaders, TargaPacketsAcrossRowsLandInPlace)
+{
+    const QRgb a = qRgb(3, 2, 1), b = qRgb(6, 5, 4), c = qRgb(9, 8, 7), d = qRgb(12, 11, 10);
+    struct Case {
+        const char* what;
+        std::uint8_t descriptor;
+        std::vector<QRgb> rows; // top row, then bottom row, left to right
+    };
+    const Case cases[] = {
+        {"left to right", 0x20, {a, b, c, c, c, d}},
+        {"right to left", 0x30, {c, b, a, d, c, c}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Bytes bytes(18, 0);
+        bytes[2] = 10;
+        putLe(bytes, 12, 3, 2);
+        putLe(bytes, 14, 2, 2);
+        bytes[16] = 24;
+        bytes[17] = k.descriptor;
+        // Two stored pixels, a run of three over the row's end, one stored pixel.
+        bytes.insert(bytes.end(), {0x01, 1, 2, 3, 4, 5, 6, 0x82, 7, 8, 9, 0x00, 10, 11, 12});
+        QImage picture;
+        ASSERT_EQ(decode(imaging::readTarga, bytes, picture), DecodeStatus::Ok);
+        ASSERT_EQ(picture.size(), QSize(3, 2));
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(picture.pixel(i % 3, i / 3), k.rows[static_cast<std::size_t>(i)]) << "pixel " << i;
+    }
+}
