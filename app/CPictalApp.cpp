@@ -7,12 +7,12 @@
 #include "imaging/ColourConversion.h"
 #include "platform/DisplayColourProfile.h"
 #include "platform/DisplayModes.h"
+#include "platform/ShowWindowCommands.h"
 #include "platform/SettingsStore.h"
 
 namespace {
 const QString kInstanceName = QStringLiteral("Corvane Lumora 1");
 const QString kRegistryKey = QStringLiteral("Corvane\\Lumora 1");
-constexpr int SW_SHOWDEFAULT = 10;
 } // namespace
 
 CPictalApp::CPictalApp()

@@ -3,6 +3,7 @@
 #include "support/ScopedEnvironment.h"
 
 #include "app/OpenWebPage.h"
+#include "platform/ShowWindowCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,6 @@
 #include <QThread>
 
 namespace {
-
-constexpr int SW_SHOWNORMAL = 1;
 
 TEST(WebCommand, CutsAtTheQuotedPlaceholderFirstThenTheBareOne)
 {
