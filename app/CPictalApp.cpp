@@ -4,7 +4,6 @@
 #include "display/ColourDepthGate.h"
 #include "frame/CPictalFrame.h"
 #include "frame/ResourceStrings.h"
-#include "platform/DisplayModes.h"
 #include "platform/SettingsStore.h"
 
 namespace {
@@ -13,8 +12,9 @@ const QString kRegistryKey = QStringLiteral("Corvane\\Lumora 1");
 constexpr int SW_SHOWDEFAULT = 10;
 } // namespace
 
-CPictalApp::CPictalApp()
-    : m_instanceManager(kInstanceName, 0)
+CPictalApp::CPictalApp(DisplayModesSource displays)
+    : m_displays(std::move(displays))
+    , m_instanceManager(kInstanceName, 0)
 {
 }
 
@@ -34,7 +34,7 @@ bool CPictalApp::InitInstance()
     if (m_instanceManager.CheckInstanceLimit(true))
         return false;
     SetRegistryKey(kRegistryKey);
-    if (!RunColourDepthGate(*platform::systemDisplayModes()))
+    if (!RunColourDepthGate(*m_displays()))
         return false;
 
     auto* frame = new CPictalFrame(*m_settings);

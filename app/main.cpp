@@ -8,12 +8,16 @@
 
 namespace {
 
-int run(int argc, char** argv)
+int run(char* programName)
 {
     // The application object comes first, as it registers this copy with the
     // other running copies before anything else happens.
     CPictalApp theApp;
-    QApplication application(argc, argv);
+    // The viewer takes no options, so Qt gets none of its own either
+    // (-geometry, -reverse, -qwindowtitle...): only the program's name.
+    int qtArgc = 1;
+    char* qtArgv[] = {programName, nullptr};
+    QApplication application(qtArgc, qtArgv);
     QApplication::setApplicationName(resource_strings::applicationName());
     QApplication::setOrganizationName(QStringLiteral("Corvane"));
     QApplication::setDesktopFileName(QStringLiteral("lumora"));
@@ -28,7 +32,8 @@ int run(int argc, char** argv)
 int main(int argc, char** argv)
 {
     try {
-        return run(argc, argv);
+        static char fallbackName[] = "lumora";
+        return run(argc > 0 && argv[0] ? argv[0] : fallbackName);
     } catch (const COXResourceException& e) {
         // Without the table of running copies the program cannot keep its
         // one-copy rule; say why on the way out.
