@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+
+// A window rectangle moved onto the nearest of the screens' available
+// areas and shrunk to fit it, so a stored place from a monitor that is gone,
+// or a size no screen can hold, still opens whole. The area it overlaps
+// most is the nearest; without any overlap, the one closest to it. Works in
+// 64-bit arithmetic, so any rectangle a stored record can hold is safe.
+// With no areas the rectangle is answered as it is.
+QRect FitOntoNearestArea(const QRect& window, const QList<QRect>& areas);
