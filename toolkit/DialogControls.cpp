@@ -1,0 +1,38 @@
+#include "toolkit/DialogControls.h"
+
+#include "toolkit/DialogUnits.h"
+
+#include <QLabel>
+#include <QPixmap>
+
+QString ControlName(int id)
+{
+    return QString::number(id);
+}
+
+QLabel* AddStaticText(QWidget* parent, const DialogUnits& units, int id, const QString& text, const QRect& box)
+{
+    auto* label = new QLabel(text, parent);
+    if (id != 0)
+        label->setObjectName(ControlName(id));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setWordWrap(true);
+    units.place(label, box.x(), box.y(), box.width(), box.height());
+    return label;
+}
+
+QLabel* AddIconControl(QWidget* parent, const DialogUnits& units, int id, const QRect& box)
+{
+    auto* icon = new QLabel(parent);
+    if (id != 0)
+        icon->setObjectName(ControlName(id));
+    icon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    units.place(icon, box.x(), box.y(), box.width(), box.height());
+    return icon;
+}
+
+void SetIcon(QLabel* control, const QPixmap& icon)
+{
+    control->setPixmap(icon);
+    control->resize(icon.deviceIndependentSize().toSize());
+}
