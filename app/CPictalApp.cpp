@@ -4,6 +4,8 @@
 #include "display/ColourDepthGate.h"
 #include "frame/CPictalFrame.h"
 #include "frame/ResourceStrings.h"
+#include "imaging/ColourConversion.h"
+#include "platform/DisplayColourProfile.h"
 #include "platform/SettingsStore.h"
 
 namespace {
@@ -36,6 +38,8 @@ bool CPictalApp::InitInstance()
     SetRegistryKey(kRegistryKey);
     if (!RunColourDepthGate(*m_displays()))
         return false;
+    // Pictures are decoded straight into the colours of this display.
+    imaging::setDisplayProfile(platform::displayColourProfile());
 
     auto* frame = new CPictalFrame(*m_settings);
     m_mainWindow = frame;

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Decodes the shared benchmark corpus through lumora-probe (CxImage) side by
-# side with the bare libraries and the peer decoders, in one run, and prints
-# the table; read it as ratios between columns.
+# side with the bare libraries and the peer decoders, in one interleaved run,
+# and prints the harness's tables and, per file, our in-process decode time
+# against the fastest other decoder; read it as ratios between columns.
 #   usage: bench/compare-decoders.sh [CORPUS_DIR] [RESULTS_DIR]
 # The harnesses live in the shared bench folder (LUMORA_SHARED_BENCH, default
 # ../shared/bench beside the checkout); the corpus is made there if missing
-# and is never committed.
+# and is never committed. ONLY=<part of a file name> limits the run.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 harness=${LUMORA_SHARED_BENCH:-$top/../shared/bench}
@@ -22,5 +23,8 @@ export BIN=${BIN:-${TMPDIR:-/tmp}/lumora-imaging-bench-bin}
 mapfile -t pictures < <(find "$corpus" -maxdepth 1 -type f ! -name MD5SUMS | sort)
 "$build/tools/lumora-probe" "${pictures[@]}" | cut -f1-4
 
+mkdir -p "$results"
 EXTRA="ours=$build/tools/lumora-probe {}" INPROC=${INPROC:-"lib qt pil ours"} \
   "$harness/compare.sh" "$corpus" "$results"
+run=$(ls -td "$results"/run-* | head -n 1)
+python3 "$top/bench/decoder-ratios.py" "$run"

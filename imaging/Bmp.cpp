@@ -1,8 +1,10 @@
 // Windows and OS/2 bitmaps: core (12-byte), OS/2 2.x (16 and 64-byte) and
 // Windows headers of 40, 52, 56, 108 and 124 bytes; 1, 4, 8, 16, 24 and
 // 32 bits; uncompressed, RLE8, RLE4 and bit fields; bottom-up and top-down.
+#include "imaging/BmpColourSpace.h"
 #include "imaging/ByteCursor.h"
 #include "imaging/CheckedSize.h"
+#include "imaging/ColourConversion.h"
 #include "imaging/PixelRows.h"
 #include "imaging/Readers.h"
 #include "imaging/SampleScale.h"
@@ -351,6 +353,7 @@ DecodeStatus readBmp(FileBytes file, QImage& picture)
         decodeRunLength(data, h, palette, picture);
     else
         decodeUncompressed(data, h, palette, masks, picture);
+    convertToDisplay(picture, bmpColourProfile(file));
     return DecodeStatus::Ok;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/LargeBuffer.h"
+
 #include <QImage>
 #include <cstddef>
 #include <cstdint>
@@ -49,7 +51,7 @@ inline bool allocatePicture(std::uint64_t width, std::uint64_t height, QImage::F
     out = QImage();
     if (!pictureSizeAllowed(width, height))
         return false;
-    out = QImage(static_cast<int>(width), static_cast<int>(height), format);
+    out = allocateLargePicture(static_cast<int>(width), static_cast<int>(height), format);
     return !out.isNull();
 }
 

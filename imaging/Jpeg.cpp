@@ -2,12 +2,15 @@
 // calling back; ours jumps straight back to decodeJpeg, crossing only
 // libjpeg's C frames and our trivial callbacks.
 #include "imaging/CheckedSize.h"
+#include "imaging/ColourConversion.h"
 #include "imaging/ExifOrientation.h"
 #include "imaging/Orientation.h"
 #include "imaging/Readers.h"
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -35,6 +38,10 @@ struct Session {
     jpeg_progress_mgr progress;
     DecodeStatus failure;
     int orientation;
+    // The ICC profile from the APP2 markers, malloc'ed by libjpeg.
+    JOCTET* icc;
+    unsigned int iccSize;
+    SampleModel samples;
 };
 
 Session& sessionOf(j_common_ptr info)
@@ -115,34 +122,43 @@ inline std::uint8_t inkToLight(std::uint8_t ink, std::uint8_t black, bool invert
     return static_cast<std::uint8_t>((i * k + 127) / 255);
 }
 
-void cmykRowToRgb32(const JSAMPLE* cmyk, std::uint32_t* out, JDIMENSION width, bool inverted)
+// In place: each pixel's four inks become its light.
+void inksToRgb32(QImage& picture, bool inverted)
 {
-    for (JDIMENSION x = 0; x < width; ++x, cmyk += 4) {
-        const std::uint32_t r = inkToLight(cmyk[0], cmyk[3], inverted);
-        const std::uint32_t g = inkToLight(cmyk[1], cmyk[3], inverted);
-        const std::uint32_t b = inkToLight(cmyk[2], cmyk[3], inverted);
-        out[x] = 0xFF000000u | (r << 16) | (g << 8) | b;
+    for (int y = 0; y < picture.height(); ++y) {
+        std::uint8_t* pixel = picture.scanLine(y);
+        for (int x = 0; x < picture.width(); ++x, pixel += 4) {
+            const std::uint32_t r = inkToLight(pixel[0], pixel[3], inverted);
+            const std::uint32_t g = inkToLight(pixel[1], pixel[3], inverted);
+            const std::uint32_t b = inkToLight(pixel[2], pixel[3], inverted);
+            const std::uint32_t rgb = 0xFF000000u | (r << 16) | (g << 8) | b;
+            std::memcpy(pixel, &rgb, sizeof rgb);
+        }
     }
 }
 
+// Ink pictures keep their four inks per pixel until the colour conversion.
 void readRows(Session& session, QImage& picture)
 {
     jpeg_decompress_struct& info = session.info;
-    if (info.out_color_space != JCS_CMYK) {
-        while (info.output_scanline < info.output_height) {
-            JSAMPROW row = picture.scanLine(static_cast<int>(info.output_scanline));
-            jpeg_read_scanlines(&info, &row, 1);
-        }
-        return;
-    }
-    JSAMPARRAY cmyk = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
-                                                info.output_width * 4, 1);
     while (info.output_scanline < info.output_height) {
-        const int y = static_cast<int>(info.output_scanline);
-        jpeg_read_scanlines(&info, cmyk, 1);
-        cmykRowToRgb32(cmyk[0], reinterpret_cast<std::uint32_t*>(picture.scanLine(y)), info.output_width,
-                       info.saw_Adobe_marker);
+        JSAMPROW row = picture.scanLine(static_cast<int>(info.output_scanline));
+        jpeg_read_scanlines(&info, &row, 1);
     }
+}
+
+// Adobe's applications store inks inverted and say so in their own marker.
+SampleModel sampleModelOf(const jpeg_decompress_struct& info, bool inks)
+{
+    if (inks)
+        return info.saw_Adobe_marker ? SampleModel::InvertedCmyk : SampleModel::Cmyk;
+    return info.jpeg_color_space == JCS_GRAYSCALE ? SampleModel::Grey : SampleModel::Colour;
+}
+
+void readIccProfile(Session& session)
+{
+    if (!jpeg_read_icc_profile(&session.info, &session.icc, &session.iccSize))
+        session.icc = nullptr;
 }
 
 // Everything between setjmp and the jump back is C or trivially
@@ -156,6 +172,8 @@ DecodeStatus decode(Session& session, FileBytes file, QImage& picture)
     session.failure = DecodeStatus::Corrupt;
     if (setjmp(session.errors.jump)) {
         jpeg_destroy_decompress(&info);
+        std::free(session.icc);
+        session.icc = nullptr;
         picture = QImage();
         return session.failure;
     }
@@ -165,11 +183,14 @@ DecodeStatus decode(Session& session, FileBytes file, QImage& picture)
     info.progress = &session.progress;
     attachSource(session, file);
     jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_save_markers(&info, JPEG_APP0 + 2, 0xFFFF);
     jpeg_read_header(&info, TRUE);
     session.orientation = orientationOf(info);
+    readIccProfile(session);
 
     const bool inks = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = inks ? JCS_CMYK : JCS_EXT_BGRX;
+    session.samples = sampleModelOf(info, inks);
     jpeg_calc_output_dimensions(&info);
     session.failure = DecodeStatus::TooLarge;
     if (!allocatePicture(info.output_width, info.output_height, false, picture))
@@ -180,6 +201,20 @@ DecodeStatus decode(Session& session, FileBytes file, QImage& picture)
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
     return DecodeStatus::Ok;
+}
+
+// Inks without a usable profile get the plain conversion, and count as sRGB.
+void convertColours(Session& session, QImage& picture)
+{
+    ColourProfile profile;
+    if (session.icc)
+        profile = ColourProfile::fromIcc({session.icc, session.iccSize});
+    std::free(session.icc);
+    session.icc = nullptr;
+    if (!convertToDisplay(picture, profile, session.samples)) {
+        inksToRgb32(picture, session.samples == SampleModel::InvertedCmyk);
+        convertToDisplay(picture, ColourProfile{});
+    }
 }
 
 } // namespace
@@ -193,6 +228,7 @@ DecodeStatus readJpeg(FileBytes file, QImage& picture)
     const DecodeStatus status = decode(session, file, picture);
     if (status != DecodeStatus::Ok)
         return status;
+    convertColours(session, picture);
     if (!applyOrientation(picture, session.orientation)) {
         picture = QImage();
         return DecodeStatus::TooLarge;

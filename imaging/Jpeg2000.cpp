@@ -2,12 +2,14 @@
 // Components become grey, grey with alpha, RGB or RGBA, with sYCC and CMYK
 // turned into sRGB, and every sample rounded to 8 bits.
 #include "imaging/CheckedSize.h"
+#include "imaging/ColourConversion.h"
 #include "imaging/Readers.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <thread>
 #include <vector>
 
 #include <openjpeg.h>
@@ -248,6 +250,15 @@ DecodeStatus toPicture(const opj_image_t& image, QImage& picture)
     return DecodeStatus::Ok;
 }
 
+// A JP2 colr box of the ICC methods; OpenJPEG leaves its other colour
+// descriptions with a length of zero.
+ColourProfile profileOf(const opj_image_t& image)
+{
+    if (!image.icc_profile_buf || image.icc_profile_len == 0)
+        return {};
+    return ColourProfile::fromIcc({image.icc_profile_buf, image.icc_profile_len});
+}
+
 DecodeStatus decode(FileBytes file, OPJ_CODEC_FORMAT format, QImage& picture)
 {
     Source source{file, 0};
@@ -267,6 +278,9 @@ DecodeStatus decode(FileBytes file, OPJ_CODEC_FORMAT format, QImage& picture)
     opj_set_default_decoder_parameters(&parameters);
     if (!opj_setup_decoder(codec.get(), &parameters))
         return DecodeStatus::Corrupt;
+    // Code blocks decode independently: one worker per core. A library built
+    // without threads refuses, and decodes on this thread alone.
+    opj_codec_set_threads(codec.get(), static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
     opj_image_t* header = nullptr;
     const bool headerRead = opj_read_header(stream.get(), codec.get(), &header);
     const std::unique_ptr<opj_image_t, ImageFree> image(header);
@@ -280,7 +294,10 @@ DecodeStatus decode(FileBytes file, OPJ_CODEC_FORMAT format, QImage& picture)
         return DecodeStatus::Truncated;
     if (!opj_decode(codec.get(), stream.get(), image.get()) || !opj_end_decompress(codec.get(), stream.get()))
         return DecodeStatus::Corrupt;
-    return toPicture(*image, picture);
+    const DecodeStatus status = toPicture(*image, picture);
+    if (status == DecodeStatus::Ok)
+        convertToDisplay(picture, profileOf(*image), image->numcomps <= 2 ? SampleModel::Grey : SampleModel::Colour);
+    return status;
 }
 
 DecodeStatus readWith(FileBytes file, OPJ_CODEC_FORMAT format, QImage& picture)

@@ -1,5 +1,8 @@
 #include "imaging/Orientation.h"
 
+#include "imaging/LargeBuffer.h"
+
+#include <algorithm>
 #include <cstdint>
 
 namespace imaging {
@@ -20,9 +23,29 @@ inline void storedPosition(Turn turn, int x, int y, int storedWidth, int storedH
     }
 }
 
+// Flips in place, so a flipped picture never needs a second copy.
+void mirror(QImage& picture, bool horizontally, bool vertically)
+{
+    const int width = picture.width();
+    const int height = picture.height();
+    if (vertically) {
+        for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+            auto* upper = reinterpret_cast<std::uint32_t*>(picture.scanLine(top));
+            auto* lower = reinterpret_cast<std::uint32_t*>(picture.scanLine(bottom));
+            std::swap_ranges(upper, upper + width, lower);
+        }
+    }
+    if (horizontally) {
+        for (int y = 0; y < height; ++y) {
+            auto* line = reinterpret_cast<std::uint32_t*>(picture.scanLine(y));
+            std::reverse(line, line + width);
+        }
+    }
+}
+
 bool turn(QImage& picture, Turn how)
 {
-    QImage upright(picture.height(), picture.width(), picture.format());
+    QImage upright = allocateLargePicture(picture.height(), picture.width(), picture.format());
     if (upright.isNull())
         return false;
     const int storedWidth = picture.width();
@@ -45,9 +68,9 @@ bool turn(QImage& picture, Turn how)
 bool applyOrientation(QImage& picture, int orientation)
 {
     switch (orientation) {
-    case 2: picture = std::move(picture).mirrored(true, false); return true;
-    case 3: picture = std::move(picture).mirrored(true, true); return true;
-    case 4: picture = std::move(picture).mirrored(false, true); return true;
+    case 2: mirror(picture, true, false); return true;
+    case 3: mirror(picture, true, true); return true;
+    case 4: mirror(picture, false, true); return true;
     case 5: return turn(picture, Turn::Transpose);
     case 6: return turn(picture, Turn::Clockwise);
     case 7: return turn(picture, Turn::Transverse);

@@ -2,8 +2,10 @@
 // reports errors by calling back; ours jumps straight back to decode,
 // crossing only libpng's C frames and our trivial callbacks.
 #include "imaging/CheckedSize.h"
+#include "imaging/ColourConversion.h"
 #include "imaging/Readers.h"
 
+#include <cmath>
 #include <csetjmp>
 #include <cstring>
 
@@ -36,6 +38,8 @@ struct Session {
     DecodeStatus failure;
     png_structp png;
     png_infop info;
+    ColourProfile profile;
+    SampleModel samples;
 };
 
 [[noreturn]] void jumpBack(png_structp png, png_const_charp)
@@ -54,6 +58,50 @@ void readBytes(png_structp png, png_bytep out, std::size_t length)
     }
     std::memcpy(out, session->file.data() + session->position, length);
     session->position += length;
+}
+
+// A gAMA of 1/2.2 with sRGB's primaries (or none) is how many writers say
+// "sRGB"; taking them at their word keeps their dark tones where sRGB has
+// them.
+bool nearlySrgb(double exponent, const RgbChromaticities& space)
+{
+    const RgbChromaticities srgb{{0.3127, 0.3290}, {0.64, 0.33}, {0.30, 0.60}, {0.15, 0.06}};
+    const auto near = [](Chromaticity a, Chromaticity b) { return std::abs(a.x - b.x) < 0.01 && std::abs(a.y - b.y) < 0.01; };
+    return std::abs(exponent - 2.2) < 0.03 && near(space.white, srgb.white) && near(space.red, srgb.red)
+        && near(space.green, srgb.green) && near(space.blue, srgb.blue);
+}
+
+// iCCP first, then sRGB, then gAMA with cHRM (sRGB's primaries when cHRM is
+// missing), as browsers read them.
+ColourProfile profileOf(png_structp png, png_infop info)
+{
+    png_charp name = nullptr;
+    int compression = 0;
+    png_bytep icc = nullptr;
+    png_uint_32 iccSize = 0;
+    if (png_get_iCCP(png, info, &name, &compression, &icc, &iccSize) != 0)
+        return ColourProfile::fromIcc({icc, iccSize});
+    if (png_get_valid(png, info, PNG_INFO_sRGB) != 0)
+        return ColourProfile::srgb();
+    double fileGamma = 0;
+    if (png_get_gAMA(png, info, &fileGamma) == 0 || !(fileGamma > 0))
+        return {};
+    RgbChromaticities space{{0.3127, 0.3290}, {0.64, 0.33}, {0.30, 0.60}, {0.15, 0.06}};
+    if (png_get_valid(png, info, PNG_INFO_cHRM) != 0)
+        png_get_cHRM(png, info, &space.white.x, &space.white.y, &space.red.x, &space.red.y, &space.green.x,
+                     &space.green.y, &space.blue.x, &space.blue.y);
+    const double exponent = 1 / fileGamma;
+    if (nearlySrgb(exponent, space))
+        return ColourProfile::srgb();
+    return rgbProfileFromPrimaries(space, {exponent, exponent, exponent});
+}
+
+// Grey rows are expanded to equal red, green and blue: a grey ICC profile
+// reads one of them, any RGB space built from gAMA reads all three.
+SampleModel samplesSeenByProfile(png_structp png, png_infop info)
+{
+    const bool grey = (png_get_color_type(png, info) & PNG_COLOR_MASK_COLOR) == 0;
+    return grey && png_get_valid(png, info, PNG_INFO_iCCP) != 0 ? SampleModel::Grey : SampleModel::Colour;
 }
 
 struct RowLayout {
@@ -102,6 +150,8 @@ DecodeStatus decode(Session& session, QImage& picture)
     png_set_chunk_malloc_max(session.png, kChunkMallocMax);
     png_set_read_fn(session.png, &session, readBytes);
     png_read_info(session.png, session.info);
+    session.profile = profileOf(session.png, session.info);
+    session.samples = samplesSeenByProfile(session.png, session.info);
     session.failure = DecodeStatus::TooLarge;
     if (!pictureSizeAllowed(png_get_image_width(session.png, session.info), png_get_image_height(session.png, session.info)))
         png_longjmp(session.png, 1);
@@ -134,8 +184,11 @@ DecodeStatus readPng(FileBytes file, QImage& picture)
     picture = QImage();
     if (file.size() < 8 || png_sig_cmp(file.data(), 0, 8) != 0)
         return DecodeStatus::NotThisFormat;
-    Session session{file, 0, DecodeStatus::Corrupt, nullptr, nullptr};
-    return decode(session, picture);
+    Session session{file, 0, DecodeStatus::Corrupt, nullptr, nullptr, {}, SampleModel::Colour};
+    const DecodeStatus status = decode(session, picture);
+    if (status == DecodeStatus::Ok)
+        convertToDisplay(picture, session.profile, session.samples);
+    return status;
 }
 
 } // namespace imaging

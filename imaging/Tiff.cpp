@@ -1,8 +1,13 @@
 // TIFF through libtiff's client procedures over the file's bytes, first page
-// only, converted by libtiff's RGBA interface, which knows every photometric
-// and codec combination Debian's libtiff decodes.
+// only. 8-bit chunky RGB, what scanners and editors write most, is decoded
+// straight into the picture; every other layout is converted by libtiff's
+// RGBA interface, which knows every photometric and codec combination
+// Debian's libtiff decodes.
 #include "imaging/CheckedSize.h"
+#include "imaging/ColourConversion.h"
+#include "imaging/LargeBuffer.h"
 #include "imaging/Orientation.h"
+#include "imaging/PixelRows.h"
 #include "imaging/Readers.h"
 
 #include <QtGlobal>
@@ -137,7 +142,122 @@ struct RgbaImage {
     }
 };
 
-DecodeStatus decode(TIFF* tiff, QImage& picture)
+// A tile larger than the picture would only cost memory; such files go the
+// RGBA interface's way.
+bool tilesFitPicture(TIFF* tiff)
+{
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint32_t tileWidth = 0;
+    std::uint32_t tileHeight = 0;
+    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+    TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
+    TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileHeight);
+    return tileWidth > 0 && tileHeight > 0 && tileWidth <= std::uint64_t{width} + 15
+        && tileHeight <= std::uint64_t{height} + 15;
+}
+
+// The layouts decoded without the RGBA interface: three 8-bit samples per
+// pixel, interleaved, through a codec that gives back exactly those bytes.
+bool isChunkyRgb8(TIFF* tiff)
+{
+    std::uint16_t bits = 0;
+    std::uint16_t samples = 0;
+    std::uint16_t planar = 0;
+    std::uint16_t photometric = 0;
+    std::uint16_t compression = 0;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    if (!TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric))
+        return false;
+    const bool plainCodec = compression == COMPRESSION_NONE || compression == COMPRESSION_LZW
+        || compression == COMPRESSION_ADOBE_DEFLATE || compression == COMPRESSION_DEFLATE
+        || compression == COMPRESSION_PACKBITS;
+    return bits == 8 && samples == 3 && planar == PLANARCONFIG_CONTIG && photometric == PHOTOMETRIC_RGB && plainCodec
+        && (!TIFFIsTiled(tiff) || tilesFitPicture(tiff));
+}
+
+// Each strip is decoded into the tail of the picture rows it covers, which
+// hold a third more than the strip, and widened in place from the front: a
+// pixel's four bytes never reach a source byte not yet read.
+DecodeStatus readRgbStrips(TIFF* tiff, std::uint32_t width, std::uint32_t height, QImage& picture)
+{
+    std::uint32_t rowsPerStrip = 0;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    if (rowsPerStrip == 0 || rowsPerStrip > height)
+        rowsPerStrip = height;
+    const std::size_t rowBytes = std::size_t{width} * 3;
+    for (std::uint32_t top = 0; top < height; top += rowsPerStrip) {
+        const std::uint32_t rows = std::min(rowsPerStrip, height - top);
+        const std::size_t pixels = std::size_t{rows} * width;
+        std::uint8_t* rowsStart = picture.scanLine(static_cast<int>(top));
+        std::uint8_t* stored = rowsStart + pixels;
+        const tmsize_t wanted = static_cast<tmsize_t>(rows * rowBytes);
+        const tmsize_t got = TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, top, 0), stored, wanted);
+        if (got < 0)
+            return DecodeStatus::Corrupt;
+        std::memset(stored + got, 0, static_cast<std::size_t>(wanted - got));
+        rgbRow(stored, reinterpret_cast<QRgb*>(rowsStart), pixels);
+    }
+    return DecodeStatus::Ok;
+}
+
+// Tiles go through one tile-sized buffer; the right and bottom tiles are cut
+// to the picture.
+DecodeStatus readRgbTiles(TIFF* tiff, std::uint32_t width, std::uint32_t height, QImage& picture)
+{
+    std::uint32_t tileWidth = 0;
+    std::uint32_t tileHeight = 0;
+    TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
+    TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileHeight);
+    const std::size_t tileRowBytes = std::size_t{tileWidth} * 3;
+    const std::size_t tileBytes = tileRowBytes * tileHeight;
+    const std::unique_ptr<std::uint8_t[], void (*)(void*)> tile(static_cast<std::uint8_t*>(allocateLargeBuffer(tileBytes)),
+                                                                freeLargeBuffer);
+    if (!tile)
+        return DecodeStatus::TooLarge;
+    for (std::uint32_t top = 0; top < height; top += tileHeight) {
+        for (std::uint32_t left = 0; left < width; left += tileWidth) {
+            const tmsize_t got = TIFFReadEncodedTile(tiff, TIFFComputeTile(tiff, left, top, 0, 0), tile.get(),
+                                                     static_cast<tmsize_t>(tileBytes));
+            if (got < 0)
+                return DecodeStatus::Corrupt;
+            std::memset(tile.get() + got, 0, tileBytes - static_cast<std::size_t>(got));
+            const std::uint32_t columns = std::min(tileWidth, width - left);
+            const std::uint32_t rows = std::min(tileHeight, height - top);
+            for (std::uint32_t y = 0; y < rows; ++y) {
+                auto* out = reinterpret_cast<QRgb*>(picture.scanLine(static_cast<int>(top + y))) + left;
+                rgbRow(tile.get() + y * tileRowBytes, out, columns);
+            }
+        }
+    }
+    return DecodeStatus::Ok;
+}
+
+DecodeStatus decodeChunkyRgb(TIFF* tiff, QImage& picture)
+{
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
+    if (!allocatePicture(width, height, false, picture))
+        return DecodeStatus::TooLarge;
+    // Strips are widened in place over whole rows, which must follow each other.
+    if (picture.bytesPerLine() != qsizetype{width} * 4)
+        return DecodeStatus::TooLarge;
+    const DecodeStatus status = TIFFIsTiled(tiff) ? readRgbTiles(tiff, width, height, picture)
+                                                  : readRgbStrips(tiff, width, height, picture);
+    if (status != DecodeStatus::Ok)
+        return status;
+    return applyOrientation(picture, orientation) ? DecodeStatus::Ok : DecodeStatus::TooLarge;
+}
+
+DecodeStatus decodeThroughRgba(TIFF* tiff, QImage& picture)
 {
     char message[1024] = {};
     if (!TIFFRGBAImageOK(tiff, message))
@@ -160,6 +280,24 @@ DecodeStatus decode(TIFF* tiff, QImage& picture)
     return applyOrientation(picture, orientation) ? DecodeStatus::Ok : DecodeStatus::TooLarge;
 }
 
+ColourProfile profileOf(TIFF* tiff)
+{
+    std::uint32_t size = 0;
+    const void* icc = nullptr;
+    if (!TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &size, &icc) || !icc)
+        return {};
+    return ColourProfile::fromIcc({static_cast<const std::uint8_t*>(icc), size});
+}
+
+// A grey profile describes stored grey where black is zero; the decoded
+// picture holds that grey in all three colours.
+SampleModel samplesOf(TIFF* tiff)
+{
+    std::uint16_t photometric = 0;
+    TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
+    return photometric == PHOTOMETRIC_MINISBLACK ? SampleModel::Grey : SampleModel::Colour;
+}
+
 } // namespace
 
 DecodeStatus readTiff(FileBytes file, QImage& picture)
@@ -171,9 +309,12 @@ DecodeStatus readTiff(FileBytes file, QImage& picture)
     const TiffHandle tiff = open(source);
     if (!tiff)
         return DecodeStatus::Corrupt;
-    const DecodeStatus status = decode(tiff.get(), picture);
+    const DecodeStatus status = isChunkyRgb8(tiff.get()) ? decodeChunkyRgb(tiff.get(), picture)
+                                                         : decodeThroughRgba(tiff.get(), picture);
     if (status != DecodeStatus::Ok)
         picture = QImage();
+    else
+        convertToDisplay(picture, profileOf(tiff.get()), samplesOf(tiff.get()));
     return status;
 }
 

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QImage>
+
+#include <cstddef>
+
+// Memory for the big buffers of a decode (the picture, the file's bytes),
+// each written once from front to back right after it is allocated. Every
+// fresh page costs a fault on first touch; where the system offers
+// transparent huge pages on request, one fault then maps 2 MiB, not 4 KiB.
+namespace imaging {
+
+// nullptr when the memory is not there. Release with freeLargeBuffer.
+void* allocateLargeBuffer(std::size_t size) noexcept;
+void freeLargeBuffer(void* buffer) noexcept;
+
+// A picture of the given size and 32-bit format over such memory, or a null
+// image when it cannot be allocated. The image frees the memory itself.
+QImage allocateLargePicture(int width, int height, QImage::Format format);
+
+} // namespace imaging
