@@ -3,8 +3,6 @@
 #include "platform/SettingsStore.h"
 #include "toolkit/ScreenFit.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 
 #include <QWidget>
 #include <QtEndian>
@@ -103,8 +101,6 @@ void CXTWindowPlacement::applyTo(QWidget& window) const
     // As the old platform call did, keep the window on a monitor: a place
     // stored on a screen that is gone, or a size beyond every screen, comes
     // back whole on the nearest one.
-    QList<QRect> areas;
-    for (const QScreen* screen : QGuiApplication::screens())
-        areas.append(screen->availableGeometry());
-    window.setGeometry(FitOntoNearestArea(normalRect, areas));
+    window.setGeometry(FitOntoNearestArea(normalRect, AvailableScreenAreas()));
+    KeepFrameOnScreen(window);
 }

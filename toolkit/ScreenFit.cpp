@@ -1,5 +1,11 @@
 #include "toolkit/ScreenFit.h"
 
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
 #include <algorithm>
 #include <cstdint>
 
@@ -66,4 +72,87 @@ QRect FitOntoNearestArea(const QRect& window, const QList<QRect>& areas)
     // Inside an area, so every value fits in an int again.
     return QRect(static_cast<int>(x.begin), static_cast<int>(y.begin), static_cast<int>(x.length()),
                  static_cast<int>(y.length()));
+}
+
+QList<QRect> AvailableScreenAreas()
+{
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        areas.append(screen->availableGeometry());
+    return areas;
+}
+
+namespace {
+
+// Waits for the frame: the window manager adds it after the window shows.
+class FrameKeeper final : public QObject {
+public:
+    explicit FrameKeeper(QWidget& window)
+        : QObject(&window)
+        , m_window(window)
+    {
+        window.installEventFilter(this);
+        // The frame may come without the window moving at all: look again
+        // for a while, then give up on a window manager that adds none.
+        connect(&m_poll, &QTimer::timeout, this, [this] {
+            if (++m_polls > kMaxPolls)
+                finish();
+            else
+                check();
+        });
+        m_poll.start(100);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (watched == &m_window
+            && (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Paint
+                || type == QEvent::WindowActivate))
+            check();
+        return false;
+    }
+
+private:
+    void check()
+    {
+        if (m_done || !m_window.isVisible())
+            return;
+        if (m_window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) {
+            finish();
+            return;
+        }
+        const QRect frame = m_window.frameGeometry();
+        const QRect client = m_window.geometry();
+        if (frame == client)
+            return; // not framed yet
+        const QRect fitted = FitOntoNearestArea(frame, AvailableScreenAreas());
+        if (fitted != frame) {
+            m_window.resize(client.size() - (frame.size() - fitted.size()));
+            m_window.move(fitted.topLeft()); // a window's move places its frame
+        }
+        finish();
+    }
+
+    void finish()
+    {
+        m_done = true;
+        m_poll.stop();
+        m_window.removeEventFilter(this);
+        deleteLater();
+    }
+
+    static constexpr int kMaxPolls = 30;
+
+    QWidget& m_window;
+    QTimer m_poll;
+    int m_polls = 0;
+    bool m_done = false;
+};
+
+} // namespace
+
+void KeepFrameOnScreen(QWidget& window)
+{
+    new FrameKeeper(window);
 }

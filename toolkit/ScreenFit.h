@@ -10,3 +10,14 @@
 // 64-bit arithmetic, so any rectangle a stored record can hold is safe.
 // With no areas the rectangle is answered as it is.
 QRect FitOntoNearestArea(const QRect& window, const QList<QRect>& areas);
+
+class QWidget;
+
+// The available area of every screen: without panels and docks.
+QList<QRect> AvailableScreenAreas();
+
+// Once the window manager has put its frame around `window`, moves and
+// shrinks the window so the whole frame, title bar included, lies on the
+// nearest screen's available area; a frame already there is left alone.
+// Before showing, only the window's own rectangle can be fitted.
+void KeepFrameOnScreen(QWidget& window);
