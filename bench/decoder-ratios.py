@@ -49,11 +49,11 @@ def main(run):
         floor = median.get((name, "lib")) if own else None
         floor_cell = f"{ours / floor:.2f}" if floor else ""
         if not candidates:
-            print(f"| {name} | {ours:.1f} | n/a | | {goal:.2f} | | {floor_cell} |")
+            print(f"| {name} | {ours:.3g} | n/a | | {goal:.2f} | | {floor_cell} |")
             continue
         best, who = min(candidates)
         ratio = ours / best
-        print(f"| {name} | {ours:.1f} | {who} {best:.1f} | {ratio:.2f} | ≤ {goal:.2f} | "
+        print(f"| {name} | {ours:.3g} | {who} {best:.3g} | {ratio:.2f} | ≤ {goal:.2f} | "
               f"{'yes' if ratio <= goal else 'no'} | {floor_cell} |")
 
 

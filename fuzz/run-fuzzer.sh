@@ -12,5 +12,5 @@ build=${3:-$top/build-fuzz}
 cmake --build "$build" -j"${LUMORA_JOBS:-2}" --target "fuzz_$name"
 corpus=${TMPDIR:-/tmp}/lumora-fuzz-corpus/$name
 mkdir -p "$corpus" "$top/fuzz/regressions/$name"
-"$build/fuzz/fuzz_$name" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
+"$build/fuzz/fuzz_$name" -max_total_time="$seconds" -rss_limit_mb=2560 -malloc_limit_mb=2048 -timeout=10 -print_final_stats=1 \
   -artifact_prefix="$top/fuzz/regressions/$name/" "$corpus" "$top/tests/imaging/data" "$top/fuzz/regressions/$name"

@@ -46,19 +46,13 @@ bool knownHeaderSize(std::uint32_t size)
     }
 }
 
-// Reads the file header and the information header; NotThisFormat unless the
-// file begins like a bitmap.
+// Reads the file header and the information header of a file that begins
+// like a bitmap.
 DecodeStatus readHeader(FileBytes file, BmpHeader& h)
 {
-    if (file.size() < 2 || file[0] != 'B' || file[1] != 'M')
-        return DecodeStatus::NotThisFormat;
     ByteCursor c(file, 10);
     h.pixelOffset = c.u32le();
     h.headerSize = c.u32le();
-    if (c.failed())
-        return DecodeStatus::Truncated;
-    if (!knownHeaderSize(h.headerSize))
-        return DecodeStatus::NotThisFormat;
     if (file.size() < kFileHeaderSize + h.headerSize)
         return DecodeStatus::Truncated;
 
@@ -298,6 +292,16 @@ void decodeRunLength(FileBytes data, const BmpHeader& h, const Palette& palette,
     }
 }
 
+// Two bytes of run-length data, a run or an escape, make at most 255 pixels
+// or the rest of a row. Escapes that skip further are taken to stop there: a
+// few bytes declaring a huge, mostly skipped picture are not a real bitmap.
+std::uint64_t mostPixels(FileBytes data, const BmpHeader& h)
+{
+    if (h.compression == Rle8 || h.compression == Rle4)
+        return mostMade(data.size(), 2, std::max<std::uint64_t>(255, static_cast<std::uint64_t>(h.width)));
+    return mostMade(std::uint64_t{data.size()} * 8, h.bitCount, 1);
+}
+
 bool makeMaskDecoder(const BmpHeader& h, MaskDecoder& decoder)
 {
     decoder.masks = h.masks;
@@ -317,9 +321,17 @@ bool makeMaskDecoder(const BmpHeader& h, MaskDecoder& decoder)
 
 } // namespace
 
+bool mayBeBmp(FileBytes head, std::uint64_t)
+{
+    ByteCursor c(head, 14);
+    return head.size() >= 2 && head[0] == 'B' && head[1] == 'M' && knownHeaderSize(c.u32le()) && !c.failed();
+}
+
 DecodeStatus readBmp(FileBytes file, QImage& picture)
 {
     picture = QImage();
+    if (!mayBeBmp(headOf(file), file.size()))
+        return DecodeStatus::NotThisFormat;
     BmpHeader h;
     if (const DecodeStatus status = readHeader(file, h); status != DecodeStatus::Ok)
         return status;
@@ -340,6 +352,8 @@ DecodeStatus readBmp(FileBytes file, QImage& picture)
         return DecodeStatus::TooLarge;
     if (!runLength && data.size() < storedRowBytes(h))
         return DecodeStatus::Truncated; // not one row: nothing to show
+    if (!dataCanFill(static_cast<std::uint64_t>(h.width), static_cast<std::uint64_t>(h.height), mostPixels(data, h)))
+        return DecodeStatus::Truncated;
 
     MaskDecoder masks{};
     if (!makeMaskDecoder(h, masks))

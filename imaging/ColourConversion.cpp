@@ -4,12 +4,15 @@
 // sample by more than rounding is remembered as "nothing to do".
 #include "imaging/ColourConversion.h"
 
+#include "imaging/MatrixShaper.h"
+
 #include <lcms2.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -132,10 +135,26 @@ bool changesNothing(cmsHTRANSFORM transform, SampleModel model)
     return true;
 }
 
-// The way from one source to the display. A null transform means the
-// samples are already right.
+// The way from one source to the display: our own loop where both are
+// matrix profiles, else Little CMS's transform. Neither means the samples
+// are already right.
 struct Conversion {
     Transform transform;
+    std::optional<MatrixShaper> matrixShaper;
+
+    bool changesSamples() const { return transform || matrixShaper; }
+
+    void convertRows(std::uint8_t* first, int rows, int width, qsizetype stride, ByteOrder order) const
+    {
+        if (!matrixShaper) {
+            cmsDoTransformLineStride(transform.get(), first, first, static_cast<cmsUInt32Number>(width),
+                                     static_cast<cmsUInt32Number>(rows), static_cast<cmsUInt32Number>(stride),
+                                     static_cast<cmsUInt32Number>(stride), 0, 0);
+            return;
+        }
+        for (int y = 0; y < rows; ++y)
+            matrixShaper->convert(first + y * stride, static_cast<std::size_t>(width), order == ByteOrder::Rgba ? 0 : 2);
+    }
 };
 using SharedConversion = std::shared_ptr<const Conversion>;
 
@@ -220,7 +239,11 @@ private:
         if (!transform)
             return nullptr;
         auto conversion = std::make_shared<Conversion>();
-        if (!changesNothing(transform.get(), model))
+        if (changesNothing(transform.get(), model))
+            return conversion;
+        if (model == SampleModel::Colour)
+            conversion->matrixShaper = MatrixShaper::between(opened.get(), m_display ? m_display.get() : srgbDisplay.get());
+        if (!conversion->matrixShaper)
             conversion->transform = std::move(transform);
         return conversion;
     }
@@ -237,14 +260,13 @@ constexpr int kRowsPerRun = 16;
 // Below this many pixels a second thread costs more than it saves.
 constexpr qsizetype kPixelsPerExtraThread = qsizetype{1} << 18;
 
-void convertBand(cmsHTRANSFORM transform, std::uint8_t* first, int rows, int width, qsizetype stride, bool inks)
+void convertBand(const Conversion& conversion, std::uint8_t* first, int rows, int width, qsizetype stride,
+                 ByteOrder order, bool inks)
 {
     for (int done = 0; done < rows; done += kRowsPerRun) {
         const int run = std::min(kRowsPerRun, rows - done);
         std::uint8_t* block = first + done * stride;
-        cmsDoTransformLineStride(transform, block, block, static_cast<cmsUInt32Number>(width),
-                                 static_cast<cmsUInt32Number>(run), static_cast<cmsUInt32Number>(stride),
-                                 static_cast<cmsUInt32Number>(stride), 0, 0);
+        conversion.convertRows(block, run, width, stride, order);
         if (!inks)
             continue;
         // The black ink stood where alpha goes; the picture is opaque.
@@ -265,7 +287,7 @@ int bandCount(const QImage& picture)
 }
 
 // The rows are split into one band per core; this thread takes the first.
-void convertRows(cmsHTRANSFORM transform, QImage& picture, bool inks)
+void convertPicture(const Conversion& conversion, QImage& picture, ByteOrder order, bool inks)
 {
     std::uint8_t* const bits = picture.bits();
     const qsizetype stride = picture.bytesPerLine();
@@ -278,12 +300,12 @@ void convertRows(cmsHTRANSFORM transform, QImage& picture, bool inks)
         const int rows = std::min(rowsPerBand, height - first);
         std::uint8_t* const start = bits + first * stride;
         try {
-            helpers.emplace_back(convertBand, transform, start, rows, width, stride, inks);
+            helpers.emplace_back(convertBand, std::cref(conversion), start, rows, width, stride, order, inks);
         } catch (const std::system_error&) {
-            convertBand(transform, start, rows, width, stride, inks);
+            convertBand(conversion, start, rows, width, stride, order, inks);
         }
     }
-    convertBand(transform, bits, std::min(rowsPerBand, height), width, stride, inks);
+    convertBand(conversion, bits, std::min(rowsPerBand, height), width, stride, order, inks);
     for (std::thread& helper : helpers)
         helper.join();
 }
@@ -314,11 +336,11 @@ void makeStraight(QImage& picture)
         picture.convertTo(QImage::Format_RGBA8888);
 }
 
-bool applyConversion(const Conversion& conversion, QImage& picture, SampleModel model)
+bool applyConversion(const Conversion& conversion, QImage& picture, SampleModel model, ByteOrder order)
 {
-    if (conversion.transform) {
+    if (conversion.changesSamples()) {
         makeStraight(picture);
-        convertRows(conversion.transform.get(), picture, isInks(model));
+        convertPicture(conversion, picture, order, isInks(model));
     }
     return true;
 }
@@ -335,7 +357,7 @@ bool convertToDisplay(QImage& picture, const ColourProfile& profile, SampleModel
     if (!inks && profile.kind != ColourProfile::Kind::Icc && converter.displayIsSrgb())
         return true;
     if (const SharedConversion conversion = converter.conversionFor(profile, model, *order))
-        return applyConversion(*conversion, picture, model);
+        return applyConversion(*conversion, picture, model, *order);
     if (inks)
         return false;
     // A profile that does not fit is ignored: the samples count as sRGB.

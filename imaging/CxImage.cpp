@@ -1,19 +1,24 @@
 #include "imaging/CxImage.h"
 
 #include "imaging/DrawStretched.h"
+#include "imaging/PictureFile.h"
 #include "imaging/ReaderTable.h"
-#include "imaging/WholeFile.h"
 
 CxImage::CxImage(std::uint32_t /*imageType*/) {}
 
 bool CxImage::Load(const QString& path, std::uint32_t /*imageType*/)
 {
     Destroy();
-    imaging::WholeFile file;
-    if (!imaging::readWholeFile(path, file))
+    imaging::PictureFile file;
+    if (!file.open(path))
         return false;
-    const imaging::FileBytes bytes(file.bytes.get(), file.size);
     for (const imaging::ImageReader& reader : imaging::readerTable()) {
+        if (!reader.mayTake(file.head(), file.size()))
+            continue;
+        // Read only once a reader may take the file.
+        const imaging::FileBytes bytes = file.bytes();
+        if (bytes.empty())
+            return false;
         QImage picture;
         if (reader.read(bytes, picture) == imaging::DecodeStatus::Ok && !picture.isNull()) {
             m_pixels = std::move(picture);

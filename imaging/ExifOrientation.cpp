@@ -38,10 +38,12 @@ private:
 
 } // namespace
 
-int exifOrientation(std::span<const std::uint8_t> segment)
+std::optional<int> exifOrientation(std::span<const std::uint8_t> segment)
 {
     static constexpr std::uint8_t kExifHeader[] = {'E', 'x', 'i', 'f', 0, 0};
-    if (segment.size() < sizeof kExifHeader + 8 || std::memcmp(segment.data(), kExifHeader, sizeof kExifHeader) != 0)
+    if (segment.size() < sizeof kExifHeader || std::memcmp(segment.data(), kExifHeader, sizeof kExifHeader) != 0)
+        return std::nullopt;
+    if (segment.size() < sizeof kExifHeader + 8)
         return 1;
     const std::span<const std::uint8_t> tiff = segment.subspan(sizeof kExifHeader);
     const bool bigEndian = tiff[0] == 'M' && tiff[1] == 'M';

@@ -4,6 +4,7 @@
 #include "imaging/Readers.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -75,18 +76,27 @@ struct Frame {
     int left, top, width, height;
 };
 
-void paintRow(const GifByteType* indices, const Frame& frame, const ColorMapObject& colours, int transparentIndex,
-              std::uint32_t* out)
+using ColourTable = std::array<std::uint32_t, 256>;
+
+// Every index a line can hold, as the pixel it paints: indexes past the
+// colour map are black, the transparent one is clear.
+ColourTable colourTable(const ColorMapObject& colours, int transparentIndex)
 {
-    for (int x = 0; x < frame.width; ++x) {
-        const int index = indices[x];
-        if (index == transparentIndex) {
-            out[x] = 0;
-            continue;
-        }
+    ColourTable table;
+    for (int index = 0; index < 256; ++index) {
         const GifColorType colour = index < colours.ColorCount ? colours.Colors[index] : GifColorType{0, 0, 0};
-        out[x] = 0xFF000000u | (std::uint32_t{colour.Red} << 16) | (std::uint32_t{colour.Green} << 8) | colour.Blue;
+        table[static_cast<std::size_t>(index)] = 0xFF000000u | (std::uint32_t{colour.Red} << 16)
+            | (std::uint32_t{colour.Green} << 8) | colour.Blue;
     }
+    if (transparentIndex >= 0)
+        table[static_cast<std::size_t>(transparentIndex)] = 0;
+    return table;
+}
+
+void paintRow(const GifByteType* indices, int width, const ColourTable& table, std::uint32_t* out)
+{
+    for (int x = 0; x < width; ++x)
+        out[x] = table[indices[x]];
 }
 
 // Row order of the frame's lines as stored: interlaced frames come in four
@@ -106,7 +116,14 @@ int storedRowToLine(int stored, int height, bool interlaced)
     return 0;
 }
 
-DecodeStatus decodeFrame(GifFileType* gif, int transparentIndex, QImage& picture)
+// The most pixels compressed data of this many bytes can make: its codes are
+// at least two bits long.
+std::uint64_t mostLzwPixels(std::uint64_t dataBytes)
+{
+    return mostLzwSymbols(dataBytes * 4);
+}
+
+DecodeStatus decodeFrame(GifFileType* gif, int transparentIndex, std::uint64_t dataBytes, QImage& picture)
 {
     const GifImageDesc& desc = gif->Image;
     const Frame frame{desc.Left, desc.Top, desc.Width, desc.Height};
@@ -117,6 +134,13 @@ DecodeStatus decodeFrame(GifFileType* gif, int transparentIndex, QImage& picture
                                                         std::uint64_t(frame.left) + std::uint64_t(frame.width));
     const std::uint64_t height = std::max<std::uint64_t>(static_cast<std::uint64_t>(gif->SHeight),
                                                          std::uint64_t(frame.top) + std::uint64_t(frame.height));
+    // The screen around the first frame may be larger than the frame only by
+    // a fixed allowance, and the frame no larger than its data can make.
+    const std::uint64_t framePixels = std::uint64_t(frame.width) * std::uint64_t(frame.height);
+    if (!pictureSizeAllowed(width, height))
+        return DecodeStatus::TooLarge;
+    if (!dataCanFill(width, height, std::min(framePixels, mostLzwPixels(dataBytes))))
+        return DecodeStatus::Truncated;
     const bool coversScreen = frame.left == 0 && frame.top == 0 && width == std::uint64_t(frame.width)
         && height == std::uint64_t(frame.height);
     if (!allocatePicture(width, height, transparentIndex >= 0 || !coversScreen, picture))
@@ -126,22 +150,28 @@ DecodeStatus decodeFrame(GifFileType* gif, int transparentIndex, QImage& picture
     std::unique_ptr<GifByteType[]> indices(new (std::nothrow) GifByteType[static_cast<std::size_t>(frame.width)]);
     if (!indices)
         return DecodeStatus::TooLarge;
+    const ColourTable table = colourTable(*colours, transparentIndex);
     for (int stored = 0; stored < frame.height; ++stored) {
         if (DGifGetLine(gif, indices.get(), frame.width) != GIF_OK)
             return DecodeStatus::Truncated;
         const int line = storedRowToLine(stored, frame.height, desc.Interlace);
         auto* row = reinterpret_cast<std::uint32_t*>(picture.scanLine(frame.top + line)) + frame.left;
-        paintRow(indices.get(), frame, *colours, transparentIndex, row);
+        paintRow(indices.get(), frame.width, table, row);
     }
     return DecodeStatus::Ok;
 }
 
 } // namespace
 
+bool mayBeGif(FileBytes head, std::uint64_t)
+{
+    return head.size() >= 6 && (std::memcmp(head.data(), "GIF87a", 6) == 0 || std::memcmp(head.data(), "GIF89a", 6) == 0);
+}
+
 DecodeStatus readGif(FileBytes file, QImage& picture)
 {
     picture = QImage();
-    if (file.size() < 6 || (std::memcmp(file.data(), "GIF87a", 6) != 0 && std::memcmp(file.data(), "GIF89a", 6) != 0))
+    if (!mayBeGif(headOf(file), file.size()))
         return DecodeStatus::NotThisFormat;
     Source source{file, 0};
     int error = 0;
@@ -151,7 +181,7 @@ DecodeStatus readGif(FileBytes file, QImage& picture)
     int transparentIndex = -1;
     DecodeStatus status = findFirstImage(gif.get(), transparentIndex);
     if (status == DecodeStatus::Ok)
-        status = decodeFrame(gif.get(), transparentIndex, picture);
+        status = decodeFrame(gif.get(), transparentIndex, file.size() - source.position, picture);
     if (status != DecodeStatus::Ok)
         picture = QImage();
     return status;

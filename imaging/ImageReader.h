@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QImage>
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -10,12 +12,28 @@ enum class DecodeStatus { Ok, NotThisFormat, Truncated, Corrupt, Unsupported, To
 
 using FileBytes = std::span<const std::uint8_t>;
 
+// How much of a file is read before any reader has said it may be its own.
+inline constexpr std::size_t kHeadBytes = 512;
+
+// The part of a file a reader may look at to say whether the file can be its
+// format.
+inline FileBytes headOf(FileBytes file)
+{
+    return file.first(std::min(file.size(), kHeadBytes));
+}
+
+// From the head and the file's size alone: false when the file cannot be this
+// reader's format. It must never refuse a file the reader decodes; each reader
+// asks it first, on headOf(file), so both always agree.
+using MayTakeFunction = bool (*)(FileBytes head, std::uint64_t fileSize);
+
 // A reader gets the whole file from its first byte and either fills picture
 // (allocated through allocatePicture) or says why not. It never throws.
 using ReadFunction = DecodeStatus (*)(FileBytes file, QImage& picture);
 
 struct ImageReader {
     const char* name;
+    MayTakeFunction mayTake;
     ReadFunction read;
 };
 

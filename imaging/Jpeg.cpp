@@ -4,13 +4,18 @@
 #include "imaging/CheckedSize.h"
 #include "imaging/ColourConversion.h"
 #include "imaging/ExifOrientation.h"
+#include "imaging/LibraryMemory.h"
 #include "imaging/Orientation.h"
 #include "imaging/Readers.h"
 
+#include <algorithm>
+#include <array>
+#include <climits>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -22,9 +27,6 @@ namespace {
 // A progressive file may hold a scan per coefficient band; real ones have a
 // dozen or so, and each scan costs a pass over the whole picture.
 constexpr int kMaxProgressiveScans = 256;
-// Enough for the coefficient buffers of the largest progressive picture the
-// pixel limit lets through at 4:2:0.
-constexpr long kMemoryLimit = 2047L * 1024 * 1024;
 
 struct ErrorManager {
     jpeg_error_mgr pub;
@@ -105,11 +107,27 @@ void attachSource(Session& session, FileBytes file)
     session.info.src = &session.source;
 }
 
+// What this picture's coefficients need, as its header lays them out.
+long memoryLimit(const jpeg_decompress_struct& info)
+{
+    std::array<JpegComponentBlocks, MAX_COMPONENTS> components{};
+    const auto count = static_cast<std::size_t>(std::clamp(info.num_components, 0, MAX_COMPONENTS));
+    for (std::size_t c = 0; c < count; ++c) {
+        const jpeg_component_info& component = info.comp_info[c];
+        components[c] = {component.width_in_blocks, component.height_in_blocks, component.h_samp_factor,
+                         component.v_samp_factor};
+    }
+    return static_cast<long>(std::min<std::uint64_t>(jpegMemoryLimit(std::span(components).first(count)), LONG_MAX));
+}
+
 int orientationOf(const jpeg_decompress_struct& info)
 {
+    // APP1 also carries XMP, which may come first: the first Exif segment counts.
     for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next) {
-        if (marker->marker == JPEG_APP0 + 1)
-            return exifOrientation({marker->data, marker->data_length});
+        if (marker->marker != JPEG_APP0 + 1)
+            continue;
+        if (const std::optional<int> orientation = exifOrientation({marker->data, marker->data_length}))
+            return *orientation;
     }
     return 1;
 }
@@ -178,7 +196,6 @@ DecodeStatus decode(Session& session, FileBytes file, QImage& picture)
         return session.failure;
     }
     jpeg_create_decompress(&info);
-    info.mem->max_memory_to_use = kMemoryLimit;
     session.progress.progress_monitor = limitScans;
     info.progress = &session.progress;
     attachSource(session, file);
@@ -193,8 +210,15 @@ DecodeStatus decode(Session& session, FileBytes file, QImage& picture)
     session.samples = sampleModelOf(info, inks);
     jpeg_calc_output_dimensions(&info);
     session.failure = DecodeStatus::TooLarge;
+    if (!pictureSizeAllowed(info.output_width, info.output_height))
+        jumpBack(reinterpret_cast<j_common_ptr>(&info));
+    session.failure = DecodeStatus::Truncated;
+    if (!dataCanFill(info.output_width, info.output_height, mostMade(file.size(), 1, kMostJpegPixelsPerByte)))
+        jumpBack(reinterpret_cast<j_common_ptr>(&info));
+    session.failure = DecodeStatus::TooLarge;
     if (!allocatePicture(info.output_width, info.output_height, false, picture))
         jumpBack(reinterpret_cast<j_common_ptr>(&info));
+    info.mem->max_memory_to_use = memoryLimit(info);
     session.failure = DecodeStatus::Corrupt;
     jpeg_start_decompress(&info);
     readRows(session, picture);
@@ -219,10 +243,15 @@ void convertColours(Session& session, QImage& picture)
 
 } // namespace
 
+bool mayBeJpeg(FileBytes head, std::uint64_t)
+{
+    return head.size() >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
+}
+
 DecodeStatus readJpeg(FileBytes file, QImage& picture)
 {
     picture = QImage();
-    if (file.size() < 3 || file[0] != 0xFF || file[1] != 0xD8 || file[2] != 0xFF)
+    if (!mayBeJpeg(headOf(file), file.size()))
         return DecodeStatus::NotThisFormat;
     Session session{};
     const DecodeStatus status = decode(session, file, picture);

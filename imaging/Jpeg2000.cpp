@@ -311,20 +311,30 @@ DecodeStatus readWith(FileBytes file, OPJ_CODEC_FORMAT format, QImage& picture)
 
 } // namespace
 
-DecodeStatus readJpeg2000CodeStream(FileBytes file, QImage& picture)
+bool mayBeJpeg2000CodeStream(FileBytes head, std::uint64_t)
 {
     static constexpr std::uint8_t kStart[] = {0xFF, 0x4F, 0xFF, 0x51};
-    if (file.size() < sizeof kStart || std::memcmp(file.data(), kStart, sizeof kStart) != 0) {
+    return head.size() >= sizeof kStart && std::memcmp(head.data(), kStart, sizeof kStart) == 0;
+}
+
+DecodeStatus readJpeg2000CodeStream(FileBytes file, QImage& picture)
+{
+    if (!mayBeJpeg2000CodeStream(headOf(file), file.size())) {
         picture = QImage();
         return DecodeStatus::NotThisFormat;
     }
     return readWith(file, OPJ_CODEC_J2K, picture);
 }
 
-DecodeStatus readJp2(FileBytes file, QImage& picture)
+bool mayBeJp2(FileBytes head, std::uint64_t)
 {
     static constexpr std::uint8_t kSignatureBox[] = {0, 0, 0, 0x0C, 'j', 'P', ' ', ' ', 0x0D, 0x0A, 0x87, 0x0A};
-    if (file.size() < sizeof kSignatureBox || std::memcmp(file.data(), kSignatureBox, sizeof kSignatureBox) != 0) {
+    return head.size() >= sizeof kSignatureBox && std::memcmp(head.data(), kSignatureBox, sizeof kSignatureBox) == 0;
+}
+
+DecodeStatus readJp2(FileBytes file, QImage& picture)
+{
+    if (!mayBeJp2(headOf(file), file.size())) {
         picture = QImage();
         return DecodeStatus::NotThisFormat;
     }

@@ -11,7 +11,7 @@ namespace {
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // Below this a huge page could not be filled, and the ordinary heap reuses
 // its own memory anyway.
-constexpr std::size_t kHugePageWorthwhile = 2 * kHugePage;
+constexpr std::size_t kHugePageWorthwhile = kHugePage;
 
 void releasePicture(void* buffer)
 {

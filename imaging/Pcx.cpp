@@ -63,18 +63,19 @@ constexpr std::array<QRgb, 16> kEgaColours = {
     0xFF555555, 0xFF5555FF, 0xFF55FF55, 0xFF55FFFF, 0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF,
 };
 
-// The sixteen header colours; a two-colour file that left them all black is
-// shown black on white.
+// The sixteen header colours, for two to four planes. One plane of one bit
+// is a monochrome picture, black on white, whatever the header holds: its
+// writers left the colours unset or, in version 3, had none to set.
 Palette headerPalette(FileBytes file, const PcxHeader& h)
 {
     Palette palette;
     palette.fill(qRgb(0, 0, 0));
+    if (h.planes == 1) {
+        palette[1] = qRgb(255, 255, 255);
+        return palette;
+    }
     for (std::size_t i = 0; i < 16; ++i)
         palette[i] = h.version == 3 ? kEgaColours[i] : qRgb(file[16 + 3 * i], file[17 + 3 * i], file[18 + 3 * i]);
-    if (h.planes == 1 && palette[0] == palette[1]) {
-        palette[0] = qRgb(0, 0, 0);
-        palette[1] = qRgb(255, 255, 255);
-    }
     return palette;
 }
 
@@ -174,22 +175,33 @@ void decodeLine(const std::vector<std::uint8_t>& line, QRgb* out, const PcxHeade
 
 } // namespace
 
+bool mayBePcx(FileBytes head, std::uint64_t)
+{
+    if (head.size() < kHeaderSize || head[0] != 0x0A || (head[1] != 0 && (head[1] < 2 || head[1] > 5)))
+        return false;
+    const PcxHeader h = parseHeader(head);
+    return h.encoding <= 1 && knownLayout(h);
+}
+
 DecodeStatus readPcx(FileBytes file, QImage& picture)
 {
     picture = QImage();
-    if (file.size() < 2 || file[0] != 0x0A || (file[1] != 0 && (file[1] < 2 || file[1] > 5)))
+    if (!mayBePcx(headOf(file), file.size()))
         return DecodeStatus::NotThisFormat;
-    if (file.size() < kHeaderSize)
-        return DecodeStatus::Truncated;
     const PcxHeader h = parseHeader(file);
-    if (h.encoding > 1 || !knownLayout(h))
-        return DecodeStatus::NotThisFormat;
     if (h.width <= 0 || h.height <= 0)
         return DecodeStatus::Corrupt;
     if (std::int64_t{h.bytesPerLine} * 8 < h.width * h.bitsPerPixel)
         return DecodeStatus::Corrupt;
-    std::vector<std::uint8_t> line(std::size_t{h.bytesPerLine} * h.planes);
-    LineReader reader(file.subspan(kHeaderSize), h.encoding == 1);
+    // A run of two bytes makes at most 63 bytes of a line.
+    const std::size_t lineBytes = std::size_t{h.bytesPerLine} * h.planes;
+    const FileBytes data = file.subspan(kHeaderSize);
+    const std::uint64_t mostLineBytes = h.encoding == 1 ? mostMade(data.size(), 2, 63) : data.size();
+    if (!dataCanFill(static_cast<std::uint64_t>(h.width), static_cast<std::uint64_t>(h.height),
+                     pixelsOfRows(mostLineBytes, lineBytes, static_cast<std::uint64_t>(h.width))))
+        return DecodeStatus::Truncated;
+    std::vector<std::uint8_t> line(lineBytes);
+    LineReader reader(data, h.encoding == 1);
     if (!reader.next(line))
         return DecodeStatus::Truncated; // not one line: nothing to show
     const bool hasAlpha = h.planes == 4 && h.bitsPerPixel == 8;

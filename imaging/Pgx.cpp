@@ -72,22 +72,29 @@ private:
     std::size_t m_pos = 0;
 };
 
-DecodeStatus parseHeader(FileBytes file, PgxHeader& h)
+// "PG", then the byte order: ML for big-endian, LM for little; nullopt when
+// the file does not begin so.
+std::optional<bool> byteOrder(HeaderScanner& scan)
 {
-    HeaderScanner scan(file);
     if (!scan.literal("PG"))
-        return DecodeStatus::NotThisFormat;
+        return std::nullopt;
     scan.skipBlanks();
     const std::uint8_t first = scan.peek();
     scan.advance();
     const std::uint8_t second = scan.peek();
     scan.advance();
     if (first == 'M' && second == 'L')
-        h.bigEndian = true;
-    else if (first == 'L' && second == 'M')
-        h.bigEndian = false;
-    else
-        return DecodeStatus::NotThisFormat;
+        return true;
+    if (first == 'L' && second == 'M')
+        return false;
+    return std::nullopt;
+}
+
+// For a file that begins like a PGX file.
+DecodeStatus parseHeader(FileBytes file, PgxHeader& h)
+{
+    HeaderScanner scan(file);
+    h.bigEndian = byteOrder(scan).value_or(true);
     scan.skipBlanks();
     if (scan.peek() == '+' || scan.peek() == '-') {
         h.isSigned = scan.peek() == '-';
@@ -136,9 +143,17 @@ std::vector<std::uint8_t> levelTable(const PgxHeader& h, std::size_t sampleBytes
 
 } // namespace
 
+bool mayBePgx(FileBytes head, std::uint64_t)
+{
+    HeaderScanner scan(head);
+    return byteOrder(scan).has_value();
+}
+
 DecodeStatus readPgx(FileBytes file, QImage& picture)
 {
     picture = QImage();
+    if (!mayBePgx(headOf(file), file.size()))
+        return DecodeStatus::NotThisFormat;
     PgxHeader h;
     if (const DecodeStatus status = parseHeader(file, h); status != DecodeStatus::Ok)
         return status;
@@ -146,7 +161,7 @@ DecodeStatus readPgx(FileBytes file, QImage& picture)
     const FileBytes data = file.subspan(std::min(h.dataOffset, file.size()));
     const std::size_t rowBytes = std::size_t{h.width} * sampleBytes;
     const std::size_t rows = std::min<std::size_t>(h.height, data.size() / rowBytes);
-    if (rows == 0)
+    if (rows == 0 || !dataCanFill(h.width, h.height, pixelsOfRows(data.size(), rowBytes, h.width)))
         return DecodeStatus::Truncated;
     if (!allocatePicture(h.width, h.height, false, picture))
         return DecodeStatus::TooLarge;

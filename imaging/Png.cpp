@@ -20,16 +20,14 @@ namespace {
 constexpr png_uint_32 kChunkCacheMax = 128;
 constexpr png_alloc_size_t kChunkMallocMax = 8 * 1024 * 1024;
 
-// Deflate expands at most 1032-fold, so a file this small cannot hold the
-// rows it declares: refuse it before allocating the picture.
-constexpr std::uint64_t kMaxInflateRatio = 1032;
-
+// A file this small cannot hold the rows it declares: refuse it before
+// allocating the picture.
 bool storedDataCouldFit(png_structp png, png_infop info, std::size_t fileSize)
 {
     const std::uint64_t bits = std::uint64_t{png_get_image_width(png, info)} * png_get_bit_depth(png, info)
         * png_get_channels(png, info);
     const std::uint64_t storedRowBytes = (bits + 7) / 8 + 1;  // and the filter byte
-    return storedRowBytes * png_get_image_height(png, info) <= std::uint64_t{fileSize} * kMaxInflateRatio;
+    return storedRowBytes * png_get_image_height(png, info) <= std::uint64_t{fileSize} * kMostInflatedPerByte;
 }
 
 struct Session {
@@ -179,10 +177,15 @@ DecodeStatus decode(Session& session, QImage& picture)
 
 } // namespace
 
+bool mayBePng(FileBytes head, std::uint64_t)
+{
+    return head.size() >= 8 && png_sig_cmp(head.data(), 0, 8) == 0;
+}
+
 DecodeStatus readPng(FileBytes file, QImage& picture)
 {
     picture = QImage();
-    if (file.size() < 8 || png_sig_cmp(file.data(), 0, 8) != 0)
+    if (!mayBePng(headOf(file), file.size()))
         return DecodeStatus::NotThisFormat;
     Session session{file, 0, DecodeStatus::Corrupt, nullptr, nullptr, {}, SampleModel::Colour};
     const DecodeStatus status = decode(session, picture);

@@ -83,13 +83,10 @@ struct PnmHeader {
     bool text() const { return kind <= '3'; }
 };
 
+// For a file that begins like a netpbm file.
 DecodeStatus parseHeader(FileBytes file, PnmHeader& h)
 {
-    if (file.size() < 2 || file[0] != 'P' || file[1] < '1' || file[1] > '6')
-        return DecodeStatus::NotThisFormat;
     h.kind = static_cast<char>(file[1]);
-    if (file.size() > 2 && !isSpace(file[2]) && file[2] != '#')
-        return DecodeStatus::NotThisFormat;
     TextScanner scan(file, 2);
     const auto width = scan.number(kMaxSide);
     const auto height = scan.number(kMaxSide);
@@ -197,11 +194,31 @@ std::size_t decodeBinary(FileBytes file, const PnmHeader& h, QImage& picture)
     return rows * h.width;
 }
 
+// A text sample takes at least one character and, but for bitmap digits, a
+// separator after it.
+std::uint64_t mostPixels(FileBytes file, const PnmHeader& h)
+{
+    const std::uint64_t dataBytes = binaryData(file, h).size() + 1;
+    if (!h.text())
+        return pixelsOfRows(dataBytes - 1, binaryRowBytes(h), h.width);
+    if (h.bitmap())
+        return dataBytes;
+    return mostMade(dataBytes, h.colour() ? 6 : 2, 1);
+}
+
 } // namespace
+
+bool mayBePnm(FileBytes head, std::uint64_t)
+{
+    return head.size() >= 2 && head[0] == 'P' && head[1] >= '1' && head[1] <= '6'
+        && (head.size() == 2 || isSpace(head[2]) || head[2] == '#');
+}
 
 DecodeStatus readPnm(FileBytes file, QImage& picture)
 {
     picture = QImage();
+    if (!mayBePnm(headOf(file), file.size()))
+        return DecodeStatus::NotThisFormat;
     PnmHeader h;
     if (const DecodeStatus status = parseHeader(file, h); status != DecodeStatus::Ok)
         return status;
@@ -209,6 +226,8 @@ DecodeStatus readPnm(FileBytes file, QImage& picture)
         return DecodeStatus::TooLarge;
     if (!h.text() && binaryData(file, h).size() < binaryRowBytes(h))
         return DecodeStatus::Truncated; // not one row: nothing to show
+    if (!dataCanFill(h.width, h.height, mostPixels(file, h)))
+        return DecodeStatus::Truncated;
     if (!allocatePicture(h.width, h.height, false, picture))
         return DecodeStatus::TooLarge;
     const bool complete = !h.text() && binaryData(file, h).size() / binaryRowBytes(h) >= h.height;

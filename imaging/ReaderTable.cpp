@@ -13,18 +13,18 @@ namespace {
 // the same bytes again, so they are left out, and so is MIF, that library's
 // private test format.
 constexpr ImageReader kReaders[] = {
-    {"BMP", readBmp},
-    {"JPEG", readJpeg},
-    {"GIF", readGif},
-    {"PNG", readPng},
-    {"TIFF", readTiff},
-    {"Targa", readTarga},
-    {"PCX", readPcx},
-    {"JPEG 2000 code stream", readJpeg2000CodeStream},
-    {"PNM", readPnm},
-    {"Sun raster", readSunRaster},
-    {"JP2", readJp2},
-    {"PGX", readPgx},
+    {"BMP", mayBeBmp, readBmp},
+    {"JPEG", mayBeJpeg, readJpeg},
+    {"GIF", mayBeGif, readGif},
+    {"PNG", mayBePng, readPng},
+    {"TIFF", mayBeTiff, readTiff},
+    {"Targa", mayBeTarga, readTarga},
+    {"PCX", mayBePcx, readPcx},
+    {"JPEG 2000 code stream", mayBeJpeg2000CodeStream, readJpeg2000CodeStream},
+    {"PNM", mayBePnm, readPnm},
+    {"Sun raster", mayBeSunRaster, readSunRaster},
+    {"JP2", mayBeJp2, readJp2},
+    {"PGX", mayBePgx, readPgx},
 };
 
 } // namespace

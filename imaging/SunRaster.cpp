@@ -60,32 +60,53 @@ Palette readPalette(FileBytes map, const SunHeader& h)
     return palette;
 }
 
-// Undoes the byte run-length coding: 0x80 n v is n + 1 copies of v, 0x80 0 is
-// one 0x80. Stops at limit bytes.
-std::vector<std::uint8_t> expandRuns(FileBytes data, std::size_t limit)
-{
-    std::vector<std::uint8_t> out;
-    out.reserve(std::min(limit, data.size() * 2));
-    std::size_t pos = 0;
-    while (pos < data.size() && out.size() < limit) {
-        const std::uint8_t byte = data[pos++];
-        if (byte != 0x80) {
-            out.push_back(byte);
-            continue;
+// Undoes the byte run-length coding one row at a time: 0x80 n v is n + 1
+// copies of v, 0x80 0 is one 0x80. A run may carry over into the next row.
+class RunExpander {
+public:
+    explicit RunExpander(FileBytes data) : m_data(data) {}
+
+    // Fills the whole row; false when the data ran out first.
+    bool next(std::vector<std::uint8_t>& row)
+    {
+        std::size_t filled = 0;
+        while (filled < row.size()) {
+            if (m_runLeft == 0 && !startRun())
+                return false;
+            const std::size_t n = std::min(m_runLeft, row.size() - filled);
+            std::fill_n(row.begin() + static_cast<std::ptrdiff_t>(filled), n, m_runValue);
+            filled += n;
+            m_runLeft -= n;
         }
-        if (pos >= data.size())
-            break;
-        const std::size_t count = data[pos++];
-        if (count == 0) {
-            out.push_back(0x80);
-            continue;
-        }
-        if (pos >= data.size())
-            break;
-        out.insert(out.end(), std::min(count + 1, limit - out.size()), data[pos++]);
+        return true;
     }
-    return out;
-}
+
+private:
+    bool startRun()
+    {
+        if (m_pos >= m_data.size())
+            return false;
+        m_runValue = m_data[m_pos++];
+        m_runLeft = 1;
+        if (m_runValue != 0x80)
+            return true;
+        if (m_pos >= m_data.size())
+            return false;
+        const std::size_t count = m_data[m_pos++];
+        if (count == 0)
+            return true;
+        if (m_pos >= m_data.size())
+            return false;
+        m_runValue = m_data[m_pos++];
+        m_runLeft = count + 1;
+        return true;
+    }
+
+    FileBytes m_data;
+    std::size_t m_pos = 0;
+    std::size_t m_runLeft = 0;
+    std::uint8_t m_runValue = 0;
+};
 
 void decodeRow(const std::uint8_t* in, QRgb* out, const SunHeader& h, const Palette& palette)
 {
@@ -112,14 +133,60 @@ void decodeRow(const std::uint8_t* in, QRgb* out, const SunHeader& h, const Pale
     }
 }
 
+QRgb* row(QImage& picture, std::size_t y)
+{
+    return reinterpret_cast<QRgb*>(picture.scanLine(static_cast<int>(y)));
+}
+
+DecodeStatus decodeRaw(FileBytes data, const SunHeader& h, std::size_t rowBytes, const Palette& palette, QImage& picture)
+{
+    const std::size_t rows = std::min<std::size_t>(h.height, data.size() / rowBytes);
+    if (rows == 0)
+        return DecodeStatus::Truncated;
+    if (!allocatePicture(h.width, h.height, false, picture))
+        return DecodeStatus::TooLarge;
+    if (rows < h.height)
+        picture.fill(qRgb(0, 0, 0)); // a short file shows what it holds
+    for (std::size_t y = 0; y < rows; ++y)
+        decodeRow(data.data() + y * rowBytes, row(picture, y), h, palette);
+    return DecodeStatus::Ok;
+}
+
+// Expands one row at a time straight into the picture.
+DecodeStatus decodeEncoded(FileBytes data, const SunHeader& h, std::size_t rowBytes, const Palette& palette,
+                           QImage& picture)
+{
+    std::vector<std::uint8_t> line(rowBytes);
+    RunExpander runs(data);
+    if (!runs.next(line))
+        return DecodeStatus::Truncated; // not one row: nothing to show
+    if (!allocatePicture(h.width, h.height, false, picture))
+        return DecodeStatus::TooLarge;
+    for (std::size_t y = 0; y < h.height; ++y) {
+        if (y > 0 && !runs.next(line)) {
+            for (std::size_t rest = y; rest < h.height; ++rest)
+                std::fill_n(row(picture, rest), h.width, qRgb(0, 0, 0));
+            break;
+        }
+        decodeRow(line.data(), row(picture, y), h, palette);
+    }
+    return DecodeStatus::Ok;
+}
+
 } // namespace
+
+bool mayBeSunRaster(FileBytes head, std::uint64_t)
+{
+    ByteCursor c(head);
+    return c.u32be() == kMagic && !c.failed();
+}
 
 DecodeStatus readSunRaster(FileBytes file, QImage& picture)
 {
     picture = QImage();
-    ByteCursor c(file);
-    if (c.u32be() != kMagic)
+    if (!mayBeSunRaster(headOf(file), file.size()))
         return DecodeStatus::NotThisFormat;
+    ByteCursor c(file, 4);
     SunHeader h;
     h.width = c.u32be();
     h.height = c.u32be();
@@ -146,28 +213,14 @@ DecodeStatus readSunRaster(FileBytes file, QImage& picture)
     if (h.length != 0 && h.type != Old)
         data = data.first(std::min<std::size_t>(h.length, data.size()));
 
-    // Rows are padded to 16 bits.
+    // Rows are padded to 16 bits. A run of three bytes makes at most 256.
     const std::size_t rowBytes = (std::size_t{h.width} * h.depth + 15) / 16 * 2;
-    const auto imageBytes = checkedMul(rowBytes, h.height);
-    if (!imageBytes)
-        return DecodeStatus::TooLarge;
-    std::vector<std::uint8_t> expanded;
-    if (h.type == ByteEncoded) {
-        expanded = expandRuns(data, *imageBytes);
-        data = expanded;
-    }
-    const std::size_t rows = std::min<std::size_t>(h.height, data.size() / rowBytes);
-    if (rows == 0)
+    const bool encoded = h.type == ByteEncoded;
+    const std::uint64_t mostBytes = encoded ? mostMade(data.size(), 3, 256) : data.size();
+    if (!dataCanFill(h.width, h.height, pixelsOfRows(mostBytes, rowBytes, h.width)))
         return DecodeStatus::Truncated;
-    if (!allocatePicture(h.width, h.height, false, picture))
-        return DecodeStatus::TooLarge;
-    if (rows < h.height)
-        picture.fill(qRgb(0, 0, 0)); // a short file shows what it holds
-
-    const Palette palette = readPalette(map, h);
-    for (std::size_t y = 0; y < rows; ++y)
-        decodeRow(data.data() + y * rowBytes, reinterpret_cast<QRgb*>(picture.scanLine(static_cast<int>(y))), h, palette);
-    return DecodeStatus::Ok;
+    return encoded ? decodeEncoded(data, h, rowBytes, readPalette(map, h), picture)
+                   : decodeRaw(data, h, rowBytes, readPalette(map, h), picture);
 }
 
 } // namespace imaging

@@ -104,7 +104,7 @@ bool consistentColorMap(const TargaHeader& h)
 
 // Every field must make sense, and the file must hold the identification,
 // the colour map and at least some pixel data.
-bool headerAccepted(const TargaHeader& h, std::size_t fileSize)
+bool headerAccepted(const TargaHeader& h, std::uint64_t fileSize)
 {
     const bool knownType = h.imageType == 1 || h.imageType == 2 || h.imageType == 3 || h.imageType == 9
         || h.imageType == 10 || h.imageType == 11;
@@ -151,6 +151,20 @@ public:
             return qRgb(p[2], p[1], p[0]);
         default:
             return qRgba(p[2], p[1], p[0], m_alpha ? p[3] : 255);
+        }
+    }
+
+    // count stored pixels in a row, left to right.
+    void row(const std::uint8_t* in, QRgb* out, std::size_t count) const
+    {
+        if (m_type == Kind::True && m_bits == 24) {
+            bgrRow(in, out, count);
+        } else if (m_type == Kind::True && m_bits == 32) {
+            bgraRow(in, out, count, m_alpha);
+        } else {
+            const std::size_t pixelBytes = (m_bits + 7u) / 8u;
+            for (std::size_t x = 0; x < count; ++x, in += pixelBytes)
+                out[x] = (*this)(in);
         }
     }
 
@@ -208,7 +222,8 @@ void dropEmptyUndeclaredAlpha(const TargaHeader& h, QImage& picture)
     picture.reinterpretAsFormat(QImage::Format_RGB32);
 }
 
-// Places pixels in display order as they come in file order.
+// Places pixels in display order as they come in file order, a row span at a
+// time.
 class PixelSink {
 public:
     PixelSink(const TargaHeader& h, QImage& picture)
@@ -220,30 +235,50 @@ public:
     bool full() const { return m_row >= m_height; }
     std::size_t rowsDone() const { return m_row; }
 
-    // The next whole row, for callers that fill it left to right themselves.
-    QRgb* takeRow()
+    // count copies of one colour.
+    void fill(QRgb colour, std::size_t count)
     {
-        QRgb* line = rowPointer();
-        ++m_row;
-        return line;
+        while (count > 0 && !full()) {
+            const std::size_t n = std::min(count, m_width - m_x);
+            const std::size_t first = m_rightToLeft ? m_width - m_x - n : m_x;
+            std::fill_n(currentLine() + first, n, colour);
+            advance(n);
+            count -= n;
+        }
     }
 
-    void put(QRgb colour)
+    // count stored pixels, pixelBytes each.
+    void copy(const std::uint8_t* in, std::size_t count, std::size_t pixelBytes, const PixelConverter& convert)
     {
-        if (m_x == 0)
-            m_line = rowPointer();
-        m_line[m_rightToLeft ? m_width - 1 - m_x : m_x] = colour;
-        if (++m_x == m_width) {
-            m_x = 0;
-            ++m_row;
+        while (count > 0 && !full()) {
+            const std::size_t n = std::min(count, m_width - m_x);
+            QRgb* line = currentLine();
+            if (m_rightToLeft) {
+                for (std::size_t i = 0; i < n; ++i)
+                    line[m_width - 1 - m_x - i] = convert(in + i * pixelBytes);
+            } else {
+                convert.row(in, line + m_x, n);
+            }
+            in += n * pixelBytes;
+            advance(n);
+            count -= n;
         }
     }
 
 private:
-    QRgb* rowPointer() const
+    QRgb* currentLine() const
     {
         const std::size_t y = m_topDown ? m_row : m_height - 1 - m_row;
         return reinterpret_cast<QRgb*>(m_picture.scanLine(static_cast<int>(y)));
+    }
+
+    void advance(std::size_t pixels)
+    {
+        m_x += pixels;
+        if (m_x == m_width) {
+            m_x = 0;
+            ++m_row;
+        }
     }
 
     QImage& m_picture;
@@ -253,24 +288,11 @@ private:
     bool m_rightToLeft;
     std::size_t m_x = 0;
     std::size_t m_row = 0;
-    QRgb* m_line = nullptr;
 };
 
-void decodeRaw(FileBytes data, const TargaHeader& h, const PixelConverter& convert, PixelSink& sink)
+void decodeRaw(FileBytes data, std::size_t pixelBytes, const PixelConverter& convert, PixelSink& sink)
 {
-    const std::size_t pixelBytes = (h.pixelBits + 7u) / 8u;
-    std::size_t pos = 0;
-    // True colour stored left to right goes a whole row at a time.
-    const bool wholeRows = !h.colorMapped() && !h.grey() && !h.rightToLeft() && (h.pixelBits == 24 || h.pixelBits == 32);
-    const std::size_t rowBytes = std::size_t{h.width} * pixelBytes;
-    for (; wholeRows && pos + rowBytes <= data.size() && !sink.full(); pos += rowBytes) {
-        if (h.pixelBits == 24)
-            bgrRow(data.data() + pos, sink.takeRow(), h.width);
-        else
-            bgraRow(data.data() + pos, sink.takeRow(), h.width, true);
-    }
-    for (; pos + pixelBytes <= data.size() && !sink.full(); pos += pixelBytes)
-        sink.put(convert(data.data() + pos));
+    sink.copy(data.data(), data.size() / pixelBytes, pixelBytes, convert);
 }
 
 // Packets may run across line ends, as the format allows.
@@ -279,31 +301,33 @@ void decodeRunLength(FileBytes data, std::size_t pixelBytes, const PixelConverte
     std::size_t pos = 0;
     while (pos < data.size() && !sink.full()) {
         const unsigned packet = data[pos++];
-        const unsigned count = (packet & 0x7F) + 1;
+        const std::size_t count = (packet & 0x7F) + 1;
         if (packet & 0x80) {
             if (pos + pixelBytes > data.size())
                 return;
-            const QRgb colour = convert(data.data() + pos);
+            sink.fill(convert(data.data() + pos), count);
             pos += pixelBytes;
-            for (unsigned i = 0; i < count && !sink.full(); ++i)
-                sink.put(colour);
         } else {
-            for (unsigned i = 0; i < count && !sink.full() && pos + pixelBytes <= data.size(); ++i, pos += pixelBytes)
-                sink.put(convert(data.data() + pos));
+            const std::size_t stored = std::min(count, (data.size() - pos) / pixelBytes);
+            sink.copy(data.data() + pos, stored, pixelBytes, convert);
+            pos += stored * pixelBytes;
         }
     }
 }
 
 } // namespace
 
+bool mayBeTarga(FileBytes head, std::uint64_t fileSize)
+{
+    return head.size() >= kHeaderSize && headerAccepted(parseHeader(head), fileSize);
+}
+
 DecodeStatus readTarga(FileBytes file, QImage& picture)
 {
     picture = QImage();
-    if (file.size() < kHeaderSize)
+    if (!mayBeTarga(headOf(file), file.size()))
         return DecodeStatus::NotThisFormat;
     const TargaHeader h = parseHeader(file);
-    if (!headerAccepted(h, file.size()))
-        return DecodeStatus::NotThisFormat;
     if (!pictureSizeAllowed(h.width, h.height))
         return DecodeStatus::TooLarge;
     const std::size_t pixelBytes = (h.pixelBits + 7u) / 8u;
@@ -311,6 +335,11 @@ DecodeStatus readTarga(FileBytes file, QImage& picture)
     const FileBytes data = file.subspan(kHeaderSize + h.idLength + h.mapBytes());
     if (!h.runLength() && data.size() < rowBytes)
         return DecodeStatus::Truncated; // not one row: nothing to show
+    // A run-length packet of a header byte and one pixel makes at most 128 pixels.
+    const std::uint64_t mostPixels = h.runLength() ? mostMade(data.size(), 1 + pixelBytes, 128)
+                                                   : mostMade(data.size(), pixelBytes, 1);
+    if (!dataCanFill(h.width, h.height, mostPixels))
+        return DecodeStatus::Truncated;
     if (!allocatePicture(h.width, h.height, pictureHasAlpha(h), picture))
         return DecodeStatus::TooLarge;
 
@@ -321,7 +350,7 @@ DecodeStatus readTarga(FileBytes file, QImage& picture)
     if (h.runLength())
         decodeRunLength(data, pixelBytes, convert, sink);
     else
-        decodeRaw(data, h, convert, sink);
+        decodeRaw(data, pixelBytes, convert, sink);
     if (sink.rowsDone() == 0) {
         picture = QImage();
         return DecodeStatus::Truncated;

@@ -6,6 +6,7 @@
 #include "imaging/CheckedSize.h"
 #include "imaging/ColourConversion.h"
 #include "imaging/LargeBuffer.h"
+#include "imaging/LibraryMemory.h"
 #include "imaging/Orientation.h"
 #include "imaging/PixelRows.h"
 #include "imaging/Readers.h"
@@ -25,9 +26,9 @@ namespace imaging {
 
 namespace {
 
-// No single buffer libtiff needs for a picture within our pixel limit comes
-// near this; hostile strip and tile sizes do.
-constexpr tmsize_t kMaxSingleAllocation = tmsize_t{512} * 1024 * 1024;
+// Enough to read any file's directories; decoding a picture whose strips or
+// tiles need more reopens the file with what they need.
+constexpr std::uint64_t kDirectoryAllocationLimit = std::uint64_t{256} << 20;
 
 struct Source {
     FileBytes file;
@@ -105,12 +106,13 @@ struct OptionsFree {
     void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
 };
 
-TiffHandle open(Source& source)
+TiffHandle open(Source& source, std::uint64_t singleAllocationLimit)
 {
+    source.position = 0;
     const std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
     if (!options)
         return nullptr;
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), kMaxSingleAllocation);
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), static_cast<tmsize_t>(singleAllocationLimit));
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), stayQuiet, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), stayQuiet, nullptr);
     return TiffHandle(TIFFClientOpenExt("picture", "r", &source, readBytes, refuseWrite, seekTo, closeNothing, sizeOf,
@@ -130,6 +132,65 @@ bool hasTiffSignature(FileBytes file)
             return true;
     }
     return false;
+}
+
+struct StoredData {
+    std::uint64_t total = 0;   // all strips or tiles, at most the file
+    std::uint64_t largest = 0; // the largest one
+};
+
+StoredData storedData(TIFF* tiff, std::uint64_t fileSize)
+{
+    StoredData stored;
+    const std::uint32_t count = TIFFIsTiled(tiff) ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
+    for (std::uint32_t i = 0; i < count && stored.total < fileSize; ++i) {
+        const std::uint64_t bytes = std::min(TIFFGetStrileByteCount(tiff, i), fileSize);
+        stored.total = std::min(stored.total + bytes, fileSize);
+        stored.largest = std::max(stored.largest, bytes);
+    }
+    return stored;
+}
+
+// The most pixels stored data of this many bytes can make in the picture's
+// compression, or UINT64_MAX for a compression with no known bound.
+std::uint64_t mostPixels(TIFF* tiff, std::uint64_t storedBytes, std::uint64_t width)
+{
+    std::uint16_t compression = COMPRESSION_NONE, bitsPerSample = 1, samplesPerPixel = 1;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samplesPerPixel);
+    const std::uint64_t bitsPerPixel = std::max<std::uint64_t>(1, std::uint64_t{bitsPerSample} * samplesPerPixel);
+    const auto pixelsOfBytes = [&](std::uint64_t bytes) { return mostMade(bytes, bitsPerPixel, 8); };
+    switch (compression) {
+    case COMPRESSION_NONE:
+        return pixelsOfBytes(storedBytes);
+    case COMPRESSION_PACKBITS: // two bytes make at most 128
+        return pixelsOfBytes(mostMade(storedBytes, 2, 128));
+    case COMPRESSION_LZW: // codes of at least 9 bits
+        return pixelsOfBytes(mostLzwSymbols(mostMade(storedBytes * 8, 9, 1)));
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE:
+        return pixelsOfBytes(mostMade(storedBytes, 1, kMostInflatedPerByte));
+    case COMPRESSION_JPEG:
+        return mostMade(storedBytes, 1, kMostJpegPixelsPerByte);
+    case COMPRESSION_CCITTRLE:
+    case COMPRESSION_CCITTFAX3:
+    case COMPRESSION_CCITTFAX4:
+    case COMPRESSION_CCITTRLEW: // a row takes at least one bit
+        return mostMade(storedBytes * 8, 1, width);
+    default:
+        return UINT64_MAX;
+    }
+}
+
+// The largest single buffer libtiff needs for this picture.
+std::uint64_t neededSingleAllocation(TIFF* tiff, const StoredData& stored)
+{
+    std::uint16_t planarConfig = PLANARCONFIG_CONTIG;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planarConfig);
+    const std::uint64_t unit = TIFFIsTiled(tiff) ? TIFFTileSize64(tiff) : TIFFStripSize64(tiff);
+    const std::uint64_t planes = planarConfig == PLANARCONFIG_SEPARATE ? 4 : 1;
+    return tiffSingleAllocationLimit(unit > UINT64_MAX / planes ? UINT64_MAX : unit * planes, stored.largest);
 }
 
 struct RgbaImage {
@@ -180,7 +241,25 @@ bool isChunkyRgb8(TIFF* tiff)
         && (!TIFFIsTiled(tiff) || tilesFitPicture(tiff));
 }
 
-// Each strip is decoded into the tail of the picture rows it covers, which
+// An uncompressed strip that lies whole inside the file, with its bits in
+// the usual order, is already the stored rows: nothing needs to copy it.
+const std::uint8_t* storedStripInFile(TIFF* tiff, std::uint32_t strip, std::size_t size)
+{
+    std::uint16_t compression = 0;
+    std::uint16_t fillOrder = 0;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_FILLORDER, &fillOrder);
+    if (compression != COMPRESSION_NONE || fillOrder != FILLORDER_MSB2LSB || strip >= TIFFNumberOfStrips(tiff))
+        return nullptr;
+    const FileBytes file = sourceOf(TIFFClientdata(tiff)).file;
+    const std::uint64_t offset = TIFFGetStrileOffset(tiff, strip);
+    if (TIFFGetStrileByteCount(tiff, strip) < size || offset > file.size() || file.size() - offset < size)
+        return nullptr;
+    return file.data() + offset;
+}
+
+// Each strip is widened straight from the file when it is stored plainly;
+// otherwise it is decoded into the tail of the picture rows it covers, which
 // hold a third more than the strip, and widened in place from the front: a
 // pixel's four bytes never reach a source byte not yet read.
 DecodeStatus readRgbStrips(TIFF* tiff, std::uint32_t width, std::uint32_t height, QImage& picture)
@@ -194,9 +273,14 @@ DecodeStatus readRgbStrips(TIFF* tiff, std::uint32_t width, std::uint32_t height
         const std::uint32_t rows = std::min(rowsPerStrip, height - top);
         const std::size_t pixels = std::size_t{rows} * width;
         std::uint8_t* rowsStart = picture.scanLine(static_cast<int>(top));
+        const std::uint32_t strip = TIFFComputeStrip(tiff, top, 0);
+        if (const std::uint8_t* inFile = storedStripInFile(tiff, strip, rows * rowBytes)) {
+            rgbRow(inFile, reinterpret_cast<QRgb*>(rowsStart), pixels);
+            continue;
+        }
         std::uint8_t* stored = rowsStart + pixels;
         const tmsize_t wanted = static_cast<tmsize_t>(rows * rowBytes);
-        const tmsize_t got = TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, top, 0), stored, wanted);
+        const tmsize_t got = TIFFReadEncodedStrip(tiff, strip, stored, wanted);
         if (got < 0)
             return DecodeStatus::Corrupt;
         std::memset(stored + got, 0, static_cast<std::size_t>(wanted - got));
@@ -300,15 +384,33 @@ SampleModel samplesOf(TIFF* tiff)
 
 } // namespace
 
+bool mayBeTiff(FileBytes head, std::uint64_t)
+{
+    return hasTiffSignature(head);
+}
+
 DecodeStatus readTiff(FileBytes file, QImage& picture)
 {
     picture = QImage();
-    if (!hasTiffSignature(file))
+    if (!mayBeTiff(headOf(file), file.size()))
         return DecodeStatus::NotThisFormat;
     Source source{file, 0};
-    const TiffHandle tiff = open(source);
+    TiffHandle tiff = open(source, kDirectoryAllocationLimit);
     if (!tiff)
         return DecodeStatus::Corrupt;
+    std::uint32_t width = 0, height = 0;
+    TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height);
+    if (!pictureSizeAllowed(width, height))
+        return DecodeStatus::TooLarge;
+    const StoredData stored = storedData(tiff.get(), file.size());
+    if (!dataCanFill(width, height, mostPixels(tiff.get(), stored.total, width)))
+        return DecodeStatus::Truncated;
+    if (const std::uint64_t needed = neededSingleAllocation(tiff.get(), stored); needed > kDirectoryAllocationLimit) {
+        tiff = open(source, std::min<std::uint64_t>(needed, INT64_MAX));
+        if (!tiff)
+            return DecodeStatus::Corrupt;
+    }
     const DecodeStatus status = isChunkyRgb8(tiff.get()) ? decodeChunkyRgb(tiff.get(), picture)
                                                          : decodeThroughRgba(tiff.get(), picture);
     if (status != DecodeStatus::Ok)

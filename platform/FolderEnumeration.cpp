@@ -1,6 +1,7 @@
 #include "platform/FolderEnumeration.h"
 
-#include <QFile>
+#include "platform/NativeFileName.h"
+
 #include <algorithm>
 #include <cstring>
 #include <dirent.h>
@@ -67,7 +68,7 @@ struct SortEntry {
 
 int compareBytes(const QString& a, const QString& b)
 {
-    const int c = std::strcmp(QFile::encodeName(a).constData(), QFile::encodeName(b).constData());
+    const int c = std::strcmp(encodeFileName(a).constData(), encodeFileName(b).constData());
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
@@ -82,7 +83,7 @@ int naturalCompare(const QString& a, const QString& b)
 
 std::optional<QStringList> listFolder(const QString& folder)
 {
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(QFile::encodeName(folder).constData()), closedir);
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(encodeFileName(folder).constData()), closedir);
     if (!dir)
         return std::nullopt;
     // Large folders are listed on every step, so each name's key is made
@@ -93,7 +94,7 @@ std::optional<QStringList> listFolder(const QString& folder)
     while (const dirent* entry = readdir(dir.get())) {
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
             continue;
-        const QString& name = unsorted.emplace_back(QFile::decodeName(entry->d_name));
+        const QString& name = unsorted.emplace_back(decodeFileName(entry->d_name));
         const std::size_t start = keys.size();
         appendNaturalKey(name, keys);
         entries.push_back({start, keys.size() - start, unsorted.size() - 1});

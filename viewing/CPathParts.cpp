@@ -1,6 +1,7 @@
 #include "viewing/CPathParts.h"
 
-#include <QFile>
+#include "platform/NativeFileName.h"
+
 #include <climits>
 
 namespace {
@@ -11,11 +12,13 @@ QString withinPathLimit(const QString& path)
 {
     constexpr qsizetype limit = PATH_MAX - 1;
     // No UTF-16 unit encodes to more than three bytes, so short paths need no encoding.
-    if (path.size() * 3 <= limit || QFile::encodeName(path).size() <= limit)
+    if (path.size() * 3 <= limit || platform::encodeFileName(path).size() <= limit)
         return path;
     qsizetype keep = path.size();
-    while (keep > 0 && QFile::encodeName(path.left(keep)).size() > limit)
-        keep = path[keep - 1].isLowSurrogate() ? keep - 2 : keep - 1;
+    while (keep > 0 && platform::encodeFileName(path.left(keep)).size() > limit) {
+        const bool pair = keep >= 2 && path[keep - 1].isLowSurrogate() && path[keep - 2].isHighSurrogate();
+        keep -= pair ? 2 : 1;
+    }
     return path.left(keep);
 }
 

@@ -2,6 +2,13 @@
 
 #include <QApplication>
 
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
 namespace {
 const QString kTitle = QStringLiteral("Corvane Lumora 2003");
 constexpr std::uint16_t Open = 57601, Close = 57602, Next = 32785, Previous = 32786;
@@ -111,6 +118,66 @@ TEST_F(Browsing, AnUndecodableFileIsNamedAndSteppingGoesOn)
     EXPECT_TRUE(enabled(Next));
     frame->SendCommand(Next);
     EXPECT_TRUE(view().HasPicture());
+}
+
+// A FIFO, a socket or a device under a picture's name shows the background,
+// at once: stepping onto it neither waits nor reads it.
+TEST_F(Browsing, StepsOverAFifoAndADeviceWithoutWaiting)
+{
+    makePicture(QStringLiteral("a.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path(QStringLiteral("b.png"))).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path(QStringLiteral("c.png"))));
+    makePicture(QStringLiteral("d.png"));
+    // Should the viewer wait on the FIFO, a writer comes after ten seconds to
+    // end the test with a failure rather than a hang.
+    std::atomic<bool> stepped{false};
+    std::atomic<bool> released{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 100 && !stepped; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!stepped) {
+            released = true;
+            ::close(::open(QFile::encodeName(path(QStringLiteral("b.png"))).constData(), O_RDWR | O_NONBLOCK));
+        }
+    });
+    openThroughDialog(path(QStringLiteral("a.png")));
+    ASSERT_EQ(listedNames(), (QStringList{"a.png", "b.png", "c.png", "d.png"}));
+    for (const char* name : {"b.png", "c.png"}) {
+        frame->SendCommand(Next);
+        EXPECT_EQ(frame->windowTitle(), kTitle + " - [" + QString::fromLatin1(name) + "]");
+        EXPECT_FALSE(view().HasPicture());
+    }
+    stepped = true;
+    watchdog.join();
+    EXPECT_FALSE(released) << "opening the FIFO waited for a writer";
+    frame->SendCommand(Next);
+    EXPECT_TRUE(view().HasPicture());
+}
+
+// A name that is not UTF-8 is listed apart from its neighbours and opens.
+TEST_F(Browsing, NamesThatAreNotUtf8OpenWhenSteppedOnto)
+{
+    const QString first = makePicture(QStringLiteral("a.png"));
+    QFile source(first);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray png = source.readAll();
+    const QByteArray folder = QFile::encodeName(pictures.path()) + '/';
+    for (const char* name : {"b\xff.png", "b\xfe.png"}) {
+        const int fd = ::open((folder + name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, png.constData(), static_cast<std::size_t>(png.size())), png.size());
+        ::close(fd);
+    }
+    openThroughDialog(first);
+    ASSERT_EQ(frame->pane().folderList.size(), 3);
+    EXPECT_NE(frame->pane().folderList.at(1), frame->pane().folderList.at(2));
+    for (int step = 1; step <= 2; ++step) {
+        frame->SendCommand(Next);
+        EXPECT_EQ(frame->pane().currentPosition, step);
+        EXPECT_TRUE(view().HasPicture()) << "step " << step;
+    }
+    for (const char* name : {"b\xff.png", "b\xfe.png"})
+        ::unlink((folder + name).constData()); // QTemporaryDir cannot remove them
 }
 
 TEST_F(Browsing, CloseEmptiesEverythingAndDisablesItsCommands)

@@ -18,30 +18,30 @@ TEST(DetectionOrder, ReadersAreTriedInTheFixedOrder)
     QStringList present;
     for (const imaging::ImageReader& reader : imaging::readerTable())
         present << QString::fromLatin1(reader.name);
-    QStringList expected = order;
-    expected.removeIf([&present](const QString& name) { return !present.contains(name); });
-    EXPECT_EQ(present, expected);
-    for (const char* library : {"JPEG", "GIF", "PNG", "TIFF", "JPEG 2000 code stream", "JP2"})
-        EXPECT_TRUE(present.contains(QLatin1String(library))) << library;
+    EXPECT_EQ(present, order);
 }
 
-// Targa has no signature: files of every format after it must fall through
-// its header checks.
+// Targa has no signature: files of every format after it, as the manifests
+// name them, must fall through its header checks and its look at the head.
 TEST(DetectionOrder, LaterFormatsFallThroughTarga)
 {
     const QStringList later = {"PCX", "JPEG 2000 code stream", "PNM", "Sun raster", "JP2", "PGX"};
-    int checked = 0;
-    for (const QString& fixture : testpictures::fixtureFiles()) {
-        CxImage image;
-        image.Load(fixture);
-        if (!later.contains(QString::fromLatin1(image.formatName())))
+    QStringList formatsChecked;
+    for (const testpictures::ManifestEntry& entry : testpictures::manifestEntries()) {
+        if (!later.contains(entry.format))
             continue;
-        const std::vector<std::uint8_t> bytes = testpictures::readBytes(fixture);
+        const std::vector<std::uint8_t> bytes = testpictures::readBytes(testpictures::dataPath(entry.fixture));
+        ASSERT_FALSE(bytes.empty()) << entry.fixture.toStdString();
+        EXPECT_FALSE(imaging::mayBeTarga(imaging::headOf(bytes), bytes.size())) << entry.fixture.toStdString();
         QImage picture;
-        EXPECT_NE(imaging::readTarga(bytes, picture), imaging::DecodeStatus::Ok) << fixture.toStdString();
-        ++checked;
+        EXPECT_NE(imaging::readTarga(bytes, picture), imaging::DecodeStatus::Ok) << entry.fixture.toStdString();
+        formatsChecked << entry.format;
     }
-    EXPECT_GT(checked, 0);
+    formatsChecked.removeDuplicates();
+    formatsChecked.sort();
+    QStringList expected = later;
+    expected.sort();
+    EXPECT_EQ(formatsChecked, expected);
 }
 
 // Every reader starts from the first byte: a JPEG with a PNG's bytes after

@@ -3,6 +3,7 @@
 #include "TestPictures.h"
 
 #include "imaging/CxImage.h"
+#include "imaging/Readers.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -95,3 +96,23 @@ TEST(Load, DestroyFreesAndTheObjectLoadsAgain)
 }
 
 } // namespace
+
+// APP1 carries XMP as well as Exif, and XMP may come first: the Exif segment
+// after it still turns the picture.
+TEST(Load, ExifAfterAnXmpSegmentStillTurnsThePicture)
+{
+    const std::vector<std::uint8_t> original = testpictures::readBytes(testpictures::dataPath("library/jpeg_orientation6.jpg"));
+    ASSERT_GT(original.size(), 2u);
+    const QByteArray xmp = QByteArrayLiteral("http://ns.adobe.com/xap/1.0/") + '\0' + QByteArrayLiteral("<x:xmpmeta/>");
+    const auto length = static_cast<std::uint16_t>(xmp.size() + 2);
+    std::vector<std::uint8_t> withXmp(original.begin(), original.begin() + 2);
+    withXmp.insert(withXmp.end(), {0xFF, 0xE1, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)});
+    withXmp.insert(withXmp.end(), xmp.begin(), xmp.end());
+    withXmp.insert(withXmp.end(), original.begin() + 2, original.end());
+
+    QImage turned, expected;
+    ASSERT_EQ(imaging::readJpeg(original, expected), imaging::DecodeStatus::Ok);
+    ASSERT_EQ(imaging::readJpeg(withXmp, turned), imaging::DecodeStatus::Ok);
+    EXPECT_EQ(expected.size(), QSize(37, 23));
+    EXPECT_EQ(turned, expected);
+}

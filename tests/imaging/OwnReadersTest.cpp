@@ -158,7 +158,7 @@ std::vector<MalformedCase> malformedCases()
 {
     using namespace imaging;
     return {
-        {"bitmap signature alone", readBmp, text("BM"), DecodeStatus::Truncated},
+        {"bitmap signature alone", readBmp, text("BM"), DecodeStatus::NotThisFormat},
         {"bitmap header size unknown", readBmp, changed(bmp24(), [](Bytes& b) { putLe(b, 14, 99, 4); }), DecodeStatus::NotThisFormat},
         {"bitmap width zero", readBmp, changed(bmp24(), [](Bytes& b) { putLe(b, 18, 0, 4); }), DecodeStatus::Corrupt},
         {"bitmap negative width", readBmp, changed(bmp24(), [](Bytes& b) { putLe(b, 18, 0xFFFFFFFE, 4); }), DecodeStatus::Corrupt},
@@ -189,7 +189,7 @@ std::vector<MalformedCase> malformedCases()
         {"pcx right edge left of left edge", readPcx, changed(pcx24(), [](Bytes& b) { putLe(b, 4, 5, 2); }), DecodeStatus::Corrupt},
         {"pcx lines shorter than the width", readPcx, changed(pcx24(), [](Bytes& b) { putLe(b, 66, 1, 2); }), DecodeStatus::Corrupt},
         {"pcx header alone", readPcx, changed(pcx24(), [](Bytes& b) { b.resize(128); }), DecodeStatus::Truncated},
-        {"pcx short header", readPcx, changed(pcx24(), [](Bytes& b) { b.resize(60); }), DecodeStatus::Truncated},
+        {"pcx short header", readPcx, changed(pcx24(), [](Bytes& b) { b.resize(60); }), DecodeStatus::NotThisFormat},
         {"pnm P7", readPnm, text("P7\nWIDTH 1\n"), DecodeStatus::NotThisFormat},
         {"pnm P6 glued to a number", readPnm, text("P61 1 255\n"), DecodeStatus::NotThisFormat},
         {"pnm width zero", readPnm, text("P5 0 5 255\nabcde"), DecodeStatus::Corrupt},
@@ -376,7 +376,30 @@ TEST(OwnReaders, UnusualContentDecodesAsAViewerShouldShowIt)
     pcxEga.resize(128 + 8);
     const Bytes egaTopLine{0xC0, 0x40, 0x80, 0x00}; // planes 0 to 3: indexes 1 + 4 = 5 and 1 + 2 = 3
     std::copy(egaTopLine.begin(), egaTopLine.end(), pcxEga.begin() + 128);
+    // 2 x 2 in one bit plane: monochrome whatever the version and the header colours.
+    Bytes pcxMono = pcx24();
+    pcxMono[3] = 1;
+    pcxMono[65] = 1;
+    putLe(pcxMono, 66, 1, 2);
+    pcxMono.resize(128 + 2);
+    pcxMono[128] = 0x40; // top line: 0 then 1
+    pcxMono[129] = 0x80;
+    const Bytes pcxMonoVersion3 = changed(pcxMono, [](Bytes& b) { b[1] = 3; });
+    const Bytes pcxMonoColoured = changed(pcxMono, [](Bytes& b) { std::fill(b.begin() + 16, b.begin() + 22, 0x77); b[16] = 0x10; });
+    // 8 bits claiming 300 colours, all 300 in the file: only 256 can be indexed.
+    Bytes bmpManyColours = bmp24();
+    putLe(bmpManyColours, 28, 8, 2);
+    putLe(bmpManyColours, 46, 300, 4);
+    Bytes colours(300 * 4, 0);
+    for (std::size_t i = 0; i < 300; ++i)
+        putLe(colours, i * 4, static_cast<std::uint32_t>(i % 256) * 0x010101u, 4);
+    bmpManyColours.insert(bmpManyColours.begin() + 54, colours.begin(), colours.end());
+    putLe(bmpManyColours, 10, 54 + 1200, 4);
+    bmpManyColours[54 + 1200 + 4] = 255; // top row (stored second): index 255, then 0
     const Case cases[] = {
+        {"pcx one plane, version 3", imaging::readPcx, pcxMonoVersion3, {black, white}},
+        {"pcx one plane with header colours", imaging::readPcx, pcxMonoColoured, {black, white}},
+        {"bmp 8 bits with more than 256 colours", imaging::readBmp, bmpManyColours, {white, black}},
         {"pnm samples above maxval clamp", imaging::readPnm, Bytes{'P', '5', ' ', '4', ' ', '1', ' ', '1', '0', '0', '\n', 0, 50, 100, 200},
          {black, qRgb(128, 128, 128), white, white}},
         {"pnm 16-bit samples round", imaging::readPnm, Bytes{'P', '5', ' ', '3', ' ', '1', ' ', '6', '5', '5', '3', '5', '\n', 0, 128, 0, 129, 0xFF, 0x00},
@@ -434,4 +457,36 @@ TEST(OwnReaders, FilesOfLaterFormatsFallThroughTarga)
         ++checked;
     }
     EXPECT_GT(checked, 20);
+}
+
+// Run-length packets start and end anywhere in a row and run on into the
+// next; each lands where it belongs in either direction of the rows.
+TEST(OwnReaders, TargaPacketsAcrossRowsLandInPlace)
+{
+    const QRgb a = qRgb(3, 2, 1), b = qRgb(6, 5, 4), c = qRgb(9, 8, 7), d = qRgb(12, 11, 10);
+    struct Case {
+        const char* what;
+        std::uint8_t descriptor;
+        std::vector<QRgb> rows; // top row, then bottom row, left to right
+    };
+    const Case cases[] = {
+        {"left to right", 0x20, {a, b, c, c, c, d}},
+        {"right to left", 0x30, {c, b, a, d, c, c}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Bytes bytes(18, 0);
+        bytes[2] = 10;
+        putLe(bytes, 12, 3, 2);
+        putLe(bytes, 14, 2, 2);
+        bytes[16] = 24;
+        bytes[17] = k.descriptor;
+        // Two stored pixels, a run of three over the row's end, one stored pixel.
+        bytes.insert(bytes.end(), {0x01, 1, 2, 3, 4, 5, 6, 0x82, 7, 8, 9, 0x00, 10, 11, 12});
+        QImage picture;
+        ASSERT_EQ(decode(imaging::readTarga, bytes, picture), DecodeStatus::Ok);
+        ASSERT_EQ(picture.size(), QSize(3, 2));
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(picture.pixel(i % 3, i / 3), k.rows[static_cast<std::size_t>(i)]) << "pixel " << i;
+    }
 }

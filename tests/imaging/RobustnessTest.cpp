@@ -1,6 +1,7 @@
 // Hostile input: truncated fixtures, crash inputs found by fuzzing, and
 // declared sizes beyond the pixel limit. Run under ASan and UBSan in CI, so
 // a read past a buffer fails the test even where it would not crash.
+#include "AllocationMeter.h"
 #include "TestPictures.h"
 
 #include "imaging/CheckedSize.h"
@@ -8,7 +9,6 @@
 #include "imaging/Readers.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -162,7 +162,10 @@ TEST(Robustness, OversizedPicturesAreRefusedQuickly)
     for (const Case& c : cases) {
         ASSERT_FALSE(c.bytes.empty()) << c.what;
         QImage picture;
+        allocationmeter::start();
         EXPECT_EQ(c.read(c.bytes, picture), imaging::DecodeStatus::TooLarge) << c.what;
+        // Refused from the header: no picture, nor any library buffer of its size.
+        EXPECT_LT(allocationmeter::stop(), std::uint64_t{16} << 20) << c.what;
         EXPECT_TRUE(picture.isNull());
     }
 }

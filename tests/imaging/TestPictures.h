@@ -116,4 +116,33 @@ inline std::optional<Difference> compare(const QImage& decoded, const QImage& re
     return worst;
 }
 
+// One line of a manifest (data/*.tsv): fixture, format, reference PAM and
+// tolerance, tab-separated, paths relative to data/; lines starting with #
+// are comments.
+struct ManifestEntry {
+    QString fixture;
+    QString format;
+    QString reference;
+    int tolerance = 0;
+};
+
+inline std::vector<ManifestEntry> manifestEntries()
+{
+    std::vector<ManifestEntry> entries;
+    const QDir data(QStringLiteral(LUMORA_TEST_DATA));
+    for (const QString& name : data.entryList({QStringLiteral("*.tsv")}, QDir::Files, QDir::Name)) {
+        QFile manifest(data.filePath(name));
+        if (!manifest.open(QIODevice::ReadOnly | QIODevice::Text))
+            continue;
+        while (!manifest.atEnd()) {
+            const QString line = QString::fromUtf8(manifest.readLine()).trimmed();
+            const QStringList fields = line.split(QLatin1Char('\t'));
+            if (line.isEmpty() || line.startsWith(QLatin1Char('#')) || fields.size() != 4)
+                continue;
+            entries.push_back({fields[0], fields[1], fields[2], fields[3].toInt()});
+        }
+    }
+    return entries;
+}
+
 } // namespace testpictures

@@ -1,4 +1,5 @@
 #include "platform/FolderEnumeration.h"
+#include "platform/NativeFileName.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,6 +7,9 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 using platform::listFolder;
 using platform::naturalCompare;
@@ -61,4 +65,51 @@ TEST(FolderEnumeration, AFolderThatCannotBeReadGivesNothing)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     EXPECT_FALSE(listFolder(file.fileName()).has_value());
     EXPECT_EQ(listFolder(dir.path()), QStringList{"plain"});
+}
+
+// Names that are not UTF-8 keep their bytes: each lists as its own entry and
+// the listed name opens the file it came from.
+TEST(FolderEnumeration, NamesThatAreNotUtf8KeepTheirBytes)
+{
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path()) + '/';
+    const char* names[] = {"a\xff.png", "a\xfe.png", "caf\xe9.png", "\xed\xa0\x80.png", "\xc0\xaf.png", "ok\xf0\x9f\x98\x80.png"};
+    for (const char* name : names) {
+        const int fd = ::open((folder + name).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0) << name;
+        ASSERT_EQ(::write(fd, name, std::strlen(name)), static_cast<ssize_t>(std::strlen(name)));
+        ::close(fd);
+    }
+    const std::optional<QStringList> listed = listFolder(dir.path());
+    ASSERT_TRUE(listed.has_value());
+    ASSERT_EQ(listed->size(), static_cast<qsizetype>(std::size(names)));
+    QStringList seen;
+    for (const QString& entry : *listed) {
+        EXPECT_FALSE(seen.contains(entry));
+        seen << entry;
+        const QByteArray native = platform::encodeFileName(dir.path() + u'/' + entry);
+        const int fd = ::open(native.constData(), O_RDONLY);
+        ASSERT_GE(fd, 0) << native.constData();
+        char content[64] = {};
+        const ssize_t got = ::read(fd, content, sizeof content - 1);
+        ::close(fd);
+        EXPECT_EQ(QByteArray(content, static_cast<qsizetype>(got)), native.mid(folder.size()));
+    }
+    EXPECT_TRUE(listed->contains(QString::fromUtf8("ok\xf0\x9f\x98\x80.png")));
+    for (const char* name : names)
+        ::unlink((folder + name).constData()); // QTemporaryDir cannot remove them all
+}
+
+TEST(NativeFileName, EveryByteStringSurvivesTheRoundTrip)
+{
+    for (const char* bytes : {"plain.png", "caf\xc3\xa9", "caf\xe9", "\xff", "\x80\x80", "\xe2\x82", "\xf4\x90\x80\x80",
+                              "\xf0\x9f\x92\x80", "\xed\xb2\x80", "\xf0\x9f\x92\x80\xff", ""}) {
+        const QString name = platform::decodeFileName(bytes);
+        EXPECT_EQ(platform::encodeFileName(name), QByteArray(bytes)) << bytes;
+    }
+    // Valid UTF-8 decodes as usual, U+1F480 included although its low half
+    // lies where escaped bytes do.
+    EXPECT_EQ(platform::decodeFileName("caf\xc3\xa9"), QString::fromUtf8("caf\xc3\xa9"));
+    EXPECT_EQ(platform::decodeFileName("\xf0\x9f\x92\x80"), QString::fromUtf8("\xf0\x9f\x92\x80"));
+    EXPECT_NE(platform::decodeFileName("a\xff"), platform::decodeFileName("a\xfe"));
 }

@@ -1,4 +1,5 @@
 #include "viewing/CPathParts.h"
+#include "platform/NativeFileName.h"
 #include "viewing/OpenPictureDialog.h"
 #include "viewing/PictureExtensions.h"
 
@@ -43,11 +44,18 @@ TEST(PathParts, KeepsEveryPathThePlatformCanOpenAndCutsLongerOnesOnAWholeCharact
     EXPECT_EQ(CPathParts(longest).path, longest);
     EXPECT_EQ(CPathParts(longest).extension, QStringLiteral(".png"));
 
-    const QString tooLong = u'/' + QString(PATH_MAX, u'é');   // two bytes per character
+    // Four-byte characters after two single bytes: the byte limit falls inside one.
+    QString tooLong = QStringLiteral("/a");
+    while (tooLong.size() < 2 * PATH_MAX)
+        tooLong += QString::fromUtf8("\xf0\x9f\x98\x80");
     const CPathParts cut(tooLong);
-    EXPECT_LE(QFile::encodeName(cut.path).size(), PATH_MAX - 1);
+    EXPECT_EQ(QFile::encodeName(cut.path).size(), PATH_MAX - 2) << "the most whole characters that fit";
     EXPECT_TRUE(tooLong.startsWith(cut.path));
     EXPECT_EQ(QFile::decodeName(QFile::encodeName(cut.path)), cut.path) << "no character split in two";
+
+    // A byte that is not UTF-8 counts as the one byte it is.
+    const QString escaped = QStringLiteral("/") + QString(PATH_MAX + 1, QChar(char16_t{0xDCFF}));
+    EXPECT_EQ(platform::encodeFileName(CPathParts(escaped).path).size(), PATH_MAX - 1);
 }
 
 TEST(PictureExtensionsTest, SixteenExtensionsRegardlessOfCase)

@@ -1,0 +1,155 @@
+// What Load does before any reader runs: only regular files are opened, a
+// FIFO or device never blocks it, and a file no reader can take from its head
+// is not read whole.
+#include "TestPictures.h"
+
+#include "imaging/CheckedSize.h"
+#include "imaging/CxImage.h"
+#include "imaging/PictureFile.h"
+#include "platform/NativeFileName.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <fcntl.h>
+#include <fstream>
+#include <mutex>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// Bytes this process has read through read() and pread() so far.
+std::uint64_t bytesRead()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:")
+            return value;
+    }
+    return 0;
+}
+
+// Loads path; should the load wait on the FIFO, a writer is attached after
+// ten seconds so the test ends and fails instead of hanging.
+bool loadWithoutWaitingOn(const QString& path, const QString& fifo, bool& hadToRelease)
+{
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    hadToRelease = false;
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        if (done.wait_for(lock, std::chrono::seconds(10), [&] { return finished; }))
+            return;
+        hadToRelease = true;
+        ::close(::open(QFile::encodeName(fifo).constData(), O_RDWR | O_NONBLOCK));
+    });
+    CxImage image;
+    const bool loaded = image.Load(path);
+    {
+        std::lock_guard lock(mutex);
+        finished = true;
+    }
+    done.notify_one();
+    watchdog.join();
+    return loaded;
+}
+
+TEST(FileOpening, OnlyRegularFilesAreOpened)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("b.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString socketPath = dir.filePath(QStringLiteral("s.png"));
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketName = QFile::encodeName(socketPath);
+    ASSERT_LT(static_cast<std::size_t>(socketName.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketName.constData(), static_cast<std::size_t>(socketName.size()));
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const QString device = dir.filePath(QStringLiteral("zero.png"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
+
+    for (const QString& path : {fifo, socketPath, device, QStringLiteral("/dev/null"), QStringLiteral("/dev/urandom")}) {
+        SCOPED_TRACE(path.toStdString());
+        bool hadToRelease = false;
+        EXPECT_FALSE(loadWithoutWaitingOn(path, fifo, hadToRelease));
+        EXPECT_FALSE(hadToRelease) << "opening waited for a writer";
+        imaging::PictureFile file;
+        EXPECT_FALSE(file.open(path));
+    }
+    ::close(listener);
+}
+
+TEST(FileOpening, StatusOfTheOpenedFileIsKept)
+{
+    const QString path = testpictures::dataPath(QStringLiteral("library/png_rgb8.png"));
+    imaging::PictureFile file;
+    ASSERT_TRUE(file.open(path));
+    struct stat expected {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &expected), 0);
+    EXPECT_EQ(file.status().st_ino, expected.st_ino);
+    EXPECT_EQ(file.status().st_dev, expected.st_dev);
+    EXPECT_EQ(file.size(), static_cast<std::uint64_t>(expected.st_size));
+    EXPECT_EQ(file.bytes().size(), file.size());
+    EXPECT_EQ(file.head().size(), imaging::kHeadBytes);
+}
+
+// Sparse files: large on paper, cheap on disk.
+QString sparseFile(const QTemporaryDir& dir, const QString& name, const QByteArray& head, std::uint64_t size)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(head);
+    EXPECT_TRUE(file.resize(static_cast<qint64>(size)));
+    return path;
+}
+
+TEST(FileOpening, FilesNoReaderCanTakeOrTooLargeForAnyPictureAreNotRead)
+{
+    QTemporaryDir dir;
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8);
+    const QString junk = sparseFile(dir, QStringLiteral("junk.png"), QByteArray("not a picture"), std::uint64_t{1} << 30);
+    const QString huge = sparseFile(dir, QStringLiteral("huge.png"), png,
+                                    imaging::kMaxDecodedPixels * imaging::kMaxBytesPerPixel + 1);
+    for (const QString& path : {junk, huge}) {
+        SCOPED_TRACE(path.toStdString());
+        const std::uint64_t before = bytesRead();
+        CxImage image;
+        EXPECT_FALSE(image.Load(path));
+        EXPECT_LT(bytesRead() - before, std::uint64_t{1} << 20);
+    }
+}
+
+// A name that is not UTF-8, decoded as the folder listing decodes it, opens.
+TEST(FileOpening, NamesThatAreNotUtf8Open)
+{
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path()) + '/';
+    const std::vector<std::uint8_t> png = testpictures::readBytes(testpictures::dataPath(QStringLiteral("library/png_rgb8.png")));
+    ASSERT_FALSE(png.empty());
+    for (const char* name : {"caf\xe9.png", "\xff\xfe.png"}) {
+        SCOPED_TRACE(name);
+        const QByteArray native = folder + name;
+        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, png.data(), png.size()), static_cast<ssize_t>(png.size()));
+        ::close(fd);
+        CxImage image;
+        EXPECT_TRUE(image.Load(platform::decodeFileName(native.constData())));
+        ::unlink(native.constData()); // QTemporaryDir cannot remove it
+    }
+}
+
+} // namespace
