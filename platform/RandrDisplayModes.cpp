@@ -333,8 +333,6 @@ bool RandrDisplayModes::canDrawWindows()
     const int screen = DefaultScreen(m_display);
     const int depth = DefaultDepth(m_display, screen);
     const int visualClass = DefaultVisual(m_display, screen)->c_class;
-    if (depth == 8)
-        return visualClass == GrayScale;
     return depth > 8 && (visualClass == TrueColor || visualClass == DirectColor);
 }
 

@@ -16,7 +16,9 @@ QLabel* AddStaticText(QWidget* parent, const DialogUnits& units, int id, const Q
     if (id != 0)
         label->setObjectName(ControlName(id));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setWordWrap(true);
+    // Eight units are one line of the font: a one-line box keeps its text
+    // on that line rather than wrapping the rest out of sight.
+    label->setWordWrap(box.height() > 8);
     units.place(label, box.x(), box.y(), box.width(), box.height());
     return label;
 }

@@ -14,8 +14,9 @@ class QWidget;
 // The object name of the control with template id `id`.
 QString ControlName(int id);
 
-// A static text, left-aligned and wrapped at word boundaries within its
-// box; id 0 leaves it unnamed, as templates leave captions without an id.
+// A static text, left-aligned, wrapped at word boundaries when its box has
+// room for more than one line; id 0 leaves it unnamed, as templates leave
+// captions without an id.
 QLabel* AddStaticText(QWidget* parent, const DialogUnits& units, int id, const QString& text, const QRect& box);
 
 // An icon control at its template place. Like the old platform's icon

@@ -93,8 +93,8 @@ INSTANTIATE_TEST_SUITE_P(Depths, RandrDisplayModesOnXvfb,
                              return "Depth" + std::to_string(info.param.depth);
                          });
 
-// Qt paints on true colour deeper than 8 bits, or on an 8-bit grey scale;
-// not on a colour map, nor on 8-bit true colour.
+// Qt paints on true colour deeper than 8 bits; at 8 bits nothing, whatever
+// the visual.
 TEST(RandrDisplayModes, TellsWhetherWindowsCanBeDrawn)
 {
     struct Row {
@@ -103,7 +103,7 @@ TEST(RandrDisplayModes, TellsWhetherWindowsCanBeDrawn)
         bool draws;
     };
     const Row rows[] = {
-        {"640x480x8", "3", false}, {"640x480x8", "1", true}, {"640x480x8", "4", false},
+        {"640x480x8", "3", false}, {"640x480x8", "1", false}, {"640x480x8", "4", false},
         {"640x480x16", "4", true}, {"640x480x24", "4", true},
     };
     for (const Row& row : rows) {
