@@ -3,6 +3,7 @@
 #include "app/InstanceBlock.h"
 #include "platform/WindowRaiseRequest.h"
 
+#include <cstdio>
 #include <unistd.h>
 
 namespace {
@@ -12,11 +13,9 @@ std::uint32_t CurrentProcessId()
     return static_cast<std::uint32_t>(::getpid());
 }
 
-void RequireMutex(const platform::NamedMutex& mutex, const QString& name)
+void WarnRunningWithoutRule(const QString& why)
 {
-    if (!mutex.valid())
-        throw COXResourceException(
-            QStringLiteral("Lumora cannot create the mutex \"%1\": %2").arg(name, mutex.error()).toStdString());
+    std::fprintf(stderr, "Lumora starts without its one-copy rule: %s\n", qPrintable(why));
 }
 
 }  // namespace
@@ -44,9 +43,16 @@ COXInstanceManager::COXInstanceManager(const QString& instanceName, std::uint32_
       m_additionalMutex(AdditionalMutexName(instanceName)),
       m_activationToken(platform::startupActivationToken())
 {
-    RequireMutex(m_instanceListMutex, InstanceListMutexName(instanceName));
-    RequireMutex(m_additionalMutex, AdditionalMutexName(instanceName));
-    CreateSection();
+    for (const platform::NamedMutex* mutex : {&m_instanceListMutex, &m_additionalMutex}) {
+        if (!mutex->valid()) {
+            WarnRunningWithoutRule(mutex->error());
+            return;
+        }
+    }
+    if (const QString why = CreateSection(); !why.isEmpty()) {
+        WarnRunningWithoutRule(why);
+        return;
+    }
     RunOnBlock([](InstanceBlock& block) { RegisterInstance(block, CurrentProcessId()); });
 }
 
@@ -76,22 +82,25 @@ bool COXInstanceManager::CheckInstanceLimit(bool activateOther)
 
 // The section is created, and a fresh table filled in, in one span under the
 // instance-list mutex, so a copy starting at the same moment either finds
-// the finished table or makes it itself.
-void COXInstanceManager::CreateSection()
+// the finished table or makes it itself. A fresh table means every earlier
+// copy has gone, so window sockets that nobody answers on are theirs,
+// left by copies that were killed. Answers why there is no section.
+QString COXInstanceManager::CreateSection()
 {
     platform::NamedMutexLocker guard(m_instanceListMutex);
     auto section = std::make_unique<platform::NamedSection>(
         FileMapName(m_instanceName), std::size_t{m_blockViewSize} + m_additionalSize, guard);
     if (!section->valid())
-        return;
+        return section->error();
     m_section = std::move(section);
     if (m_section->alreadyExisted())
-        return;
-    void* view = m_section->map(m_blockViewSize);
-    if (!view)
-        return;
-    InitialiseInstanceBlock(*static_cast<InstanceBlock*>(view));
-    platform::NamedSection::unmap(view, m_blockViewSize);
+        return {};
+    if (void* view = m_section->map(m_blockViewSize)) {
+        InitialiseInstanceBlock(*static_cast<InstanceBlock*>(view));
+        platform::NamedSection::unmap(view, m_blockViewSize);
+    }
+    platform::clearUnansweredWindowSockets(m_instanceName);
+    return {};
 }
 
 // Map, lock, work, unmap, release: the one way every operation reaches the

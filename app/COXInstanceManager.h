@@ -8,25 +8,19 @@
 
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 
 struct InstanceBlock;
 
-// Raised when a mutex of the instance manager cannot be created: without it
-// the program cannot tell whether another copy runs.
-class COXResourceException : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// One copy per user: every running copy registers its process id in a table
-// shared under names built from the instance name, and a start that finds
-// itself beyond the allowed number brings the earliest other copy's window
-// forward and ends.
+// One copy per login session: every running copy registers its process id in
+// a table shared under names built from the instance name, and a start that
+// finds itself beyond the allowed number brings the earliest other copy's
+// window forward and ends.
 class COXInstanceManager {
 public:
-    // Creates (or joins) the shared table and registers this process.
-    // Throws COXResourceException when a mutex cannot be created.
+    // Creates (or joins) the shared table and registers this process. When
+    // its objects cannot be had (no private folder of the user's own), the
+    // copy runs without the one-copy rule and says why once on standard
+    // error: someone else's files must never keep the viewer from starting.
     COXInstanceManager(const QString& instanceName, std::uint32_t additionalSize);
     virtual ~COXInstanceManager();
     COXInstanceManager(const COXInstanceManager&) = delete;
@@ -44,7 +38,7 @@ public:
 private:
     template <typename Work>
     bool RunOnBlock(Work work);
-    void CreateSection();
+    QString CreateSection();
     void RemoveCurrentProcess();
 
     QString m_instanceName;

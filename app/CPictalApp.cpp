@@ -6,12 +6,12 @@
 #include "frame/ResourceStrings.h"
 #include "imaging/ColourConversion.h"
 #include "platform/DisplayColourProfile.h"
+#include "platform/ShowWindowCommands.h"
 #include "platform/SettingsStore.h"
 
 namespace {
 const QString kInstanceName = QStringLiteral("Corvane Lumora 1");
 const QString kRegistryKey = QStringLiteral("Corvane\\Lumora 1");
-constexpr int SW_SHOWDEFAULT = 10;
 } // namespace
 
 CPictalApp::CPictalApp(DisplayModesSource displays)

@@ -1,9 +1,9 @@
 #include "app/InstanceWindowListener.h"
 
-#include "platform/X11StartupActivation.h"
+#include "platform/WindowActivation.h"
 
-#include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 
 InstanceWindowListener::InstanceWindowListener(const QString& instanceName, QWidget& window, QObject* parent)
     : QObject(parent), m_window(window), m_server(instanceName)
@@ -19,20 +19,7 @@ void InstanceWindowListener::RaiseWindow(const QByteArray& activationToken)
 
 void RestoreAndActivateWindow(QWidget& window, const QByteArray& activationToken)
 {
-    const QString platform = QGuiApplication::platformName();
-    // Wayland's Qt takes the activation token from the environment when it
-    // asks the compositor for the focus.
-    if (!activationToken.isEmpty() && platform.startsWith(QLatin1String("wayland")))
-        qputenv("XDG_ACTIVATION_TOKEN", activationToken);
     window.showNormal();
-    window.raise();
-    window.activateWindow();
-    // Qt asks with the time of our own last event, which may be too old for
-    // the window manager; the other start's id carries the user's time.
-    if (!activationToken.isEmpty() && platform == QLatin1String("xcb")) {
-        // Qt's own requests must reach the server first, or its older user
-        // time would overwrite ours.
-        QGuiApplication::sync();
-        platform::activateWithStartupId(window.winId(), activationToken);
-    }
+    if (QWindow* handle = window.windowHandle())
+        platform::activateWindowWithToken(*handle, activationToken);
 }

@@ -3,8 +3,9 @@
 #include "platform/ExecLine.h"
 #include "platform/HtmlHandler.h"
 #include "platform/ShellOpen.h"
+#include "platform/WatchedProgram.h"
 
-#include <QProcess>
+#include <QCoreApplication>
 
 #include <array>
 
@@ -25,14 +26,28 @@ qsizetype FirstPlaceholder(const QString& command, bool quoted)
     return first;
 }
 
-bool OpenWithRegisteredProgram(const QString& address)
+bool StartRegisteredCommand(const QString& registeredCommand, const QString& address)
 {
-    const std::optional<QStringList> command = BuildWebCommand(platform::registeredHtmlCommand(), address);
+    const std::optional<QStringList> command = BuildWebCommand(registeredCommand, address);
     if (!command)
         return false;
     QStringList arguments = *command;
     const QString program = arguments.takeFirst();
-    return QProcess::startDetached(program, arguments);
+    return platform::WatchedProgram::start(program, arguments, QCoreApplication::instance()) != nullptr;
+}
+
+bool OpenWithRegisteredProgram(const QString& address)
+{
+    return StartRegisteredCommand(platform::registeredHtmlCommand(), address);
+}
+
+// After the desktop's opener has failed, from the event loop: nothing may
+// wait here, the window has to keep answering.
+void OpenWithRegisteredProgramLater(const QString& address)
+{
+    platform::queryRegisteredHtmlCommand(QCoreApplication::instance(), [address](const QString& registeredCommand) {
+        StartRegisteredCommand(registeredCommand, address);
+    });
 }
 
 }  // namespace
@@ -63,5 +78,9 @@ bool OpenWebPage(const QString& address, int showCommand)
     static_cast<void>(showCommand);
     if (address.isEmpty())
         return false;
-    return platform::shellOpen(address) || OpenWithRegisteredProgram(address);
+    // The opener's start is the answer; a failure it reports later still
+    // brings the registered program, without anyone waiting for it.
+    if (platform::shellOpen(address, QCoreApplication::instance(), [address] { OpenWithRegisteredProgramLater(address); }))
+        return true;
+    return OpenWithRegisteredProgram(address);
 }

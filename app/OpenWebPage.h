@@ -7,8 +7,10 @@
 
 // Opens a web page in the user's browser: first with the desktop's default
 // handler for the address, else with the program registered for HTML
-// documents. True when a program was started for the address. Shows no
-// message on failure. The show command has no counterpart for a program
+// documents. True when a program was started for the address; it never
+// waits for that program, so the window keeps answering whatever the opener
+// does. An opener that fails after it started hands over to the registered
+// program from the event loop. Shows no message on failure. The show command has no counterpart for a program
 // started here and is accepted for the callers' sake only.
 bool OpenWebPage(const QString& address, int showCommand);
 

@@ -1,10 +1,9 @@
-#include "app/COXInstanceManager.h"
+#include "app/CloseOnTerminationSignal.h"
 #include "app/CPictalApp.h"
 #include "frame/ResourceStrings.h"
 #include "resources/ApplicationIcon.h"
 
 #include <QApplication>
-#include <cstdio>
 
 namespace {
 
@@ -18,6 +17,8 @@ int run(char* programName)
     int qtArgc = 1;
     char* qtArgv[] = {programName, nullptr};
     QApplication application(qtArgc, qtArgv);
+    // SIGTERM and SIGINT end the viewer the way its close box does.
+    CloseOnTerminationSignal closeOnTermination([&theApp] { return theApp.mainWindow(); });
     QApplication::setApplicationName(resource_strings::applicationName());
     QApplication::setOrganizationName(QStringLiteral("Corvane"));
     QApplication::setDesktopFileName(QStringLiteral("lumora"));
@@ -31,13 +32,6 @@ int run(char* programName)
 
 int main(int argc, char** argv)
 {
-    try {
-        static char fallbackName[] = "lumora";
-        return run(argc > 0 && argv[0] ? argv[0] : fallbackName);
-    } catch (const COXResourceException& e) {
-        // Without the table of running copies the program cannot keep its
-        // one-copy rule; say why on the way out.
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
+    static char fallbackName[] = "lumora";
+    return run(argc > 0 && argv[0] ? argv[0] : fallbackName);
 }

@@ -1,6 +1,8 @@
 // Full repaints of a 1920 x 1080 picture view over a 6000 x 4000 picture at
 // several zooms, against filling the same window once with a solid colour
-// (the memory-bandwidth floor), and the pixels a one-line scroll repaints.
+// (the memory-bandwidth floor), and one-line scrolls of the same view. At
+// 10 % that picture fits the window, so scrolling there uses a tall one
+// (2000 x 12000), whose full repaint is measured as well.
 #include "imaging/CxImage.h"
 #include "viewing/CPictureView.h"
 #include "viewing/ScrollRequest.h"
@@ -15,6 +17,7 @@ namespace {
 
 const QSize ViewSize(1920, 1080);
 const QSize PictureSize(6000, 4000);
+const QSize TallPictureSize(2000, 12000);
 
 long long Area(const QRegion& region)
 {
@@ -52,18 +55,26 @@ protected:
     }
 };
 
+QImage Pattern(QSize size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            line[x] = qRgb(x & 0xFF, y & 0xFF, (x ^ y) & 0xFF);
+    }
+    return picture;
+}
+
 struct Scene {
     Scene()
     {
-        QImage picture(PictureSize, QImage::Format_RGB32);
-        for (int y = 0; y < picture.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-            for (int x = 0; x < picture.width(); ++x)
-                line[x] = qRgb(x & 0xFF, y & 0xFF, (x ^ y) & 0xFF);
+        const QSize sizes[] = {PictureSize, TallPictureSize};
+        for (int i = 0; i < 2; ++i) {
+            const QString path = folder.filePath(QStringLiteral("picture%1.bmp").arg(i));
+            Pattern(sizes[i]).save(path, "BMP");
+            images[i].Load(path, 0);
         }
-        const QString path = folder.filePath("big.bmp");
-        picture.save(path, "BMP");
-        image.Load(path, 0);
 
         for (QWidget* window : {&viewWindow, &fillWindow}) {
             window->setWindowFlag(Qt::FramelessWindowHint);
@@ -71,7 +82,7 @@ struct Scene {
         }
         view.Create(&viewWindow, 100);
         view.setGeometry(QRect(QPoint(0, 0), ViewSize));
-        view.SetPicture(&image);
+        view.SetPicture(&images[0]);
         fill.setParent(&fillWindow);
         fill.setAttribute(Qt::WA_OpaquePaintEvent);
         fill.setGeometry(QRect(QPoint(0, 0), ViewSize));
@@ -80,8 +91,21 @@ struct Scene {
         QCoreApplication::processEvents();
     }
 
+    // Shows picture 0 (6000 x 4000) or 1 (the tall one) at zoom; false when
+    // it did not decode.
+    bool Show(std::int64_t picture, std::int64_t zoom)
+    {
+        CxImage& image = images[picture];
+        if (!image.IsValid())
+            return false;
+        view.SetPicture(&image);
+        view.SetZoom(static_cast<int>(zoom));
+        QCoreApplication::processEvents();
+        return true;
+    }
+
     QTemporaryDir folder;
-    CxImage image;
+    CxImage images[2];
     QWidget viewWindow;
     QWidget fillWindow;
     CountingView view;
@@ -103,16 +127,18 @@ void BM_SolidFill(benchmark::State& state)
 }
 BENCHMARK(BM_SolidFill)->Unit(benchmark::kMicrosecond);
 
+// Arguments: zoom, picture (0: 6000 x 4000, 1: the tall one).
 void BM_FullRepaint(benchmark::State& state)
 {
     Scene& scene = TheScene();
-    scene.view.SetZoom(static_cast<int>(state.range(0)));
-    if (!scene.image.IsValid())
+    if (!scene.Show(state.range(1), state.range(0)))
         state.SkipWithError("the picture did not decode");
     for (auto _ : state)
         scene.view.repaint();
 }
-BENCHMARK(BM_FullRepaint)->Arg(10)->Arg(33)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullRepaint)
+    ->Args({10, 0})->Args({25, 0})->Args({33, 0})->Args({100, 0})->Args({300, 0})->Args({1000, 0})->Args({10, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 // The imaging kit's own share: the same zooms drawn straight into an
 // image of the window's size, and the solid fill of that image.
@@ -128,24 +154,27 @@ void BM_KitDrawOnly(benchmark::State& state)
         if (zoom == 0)
             dc.fillRect(target.rect(), QColor(240, 240, 240));
         else
-            scene.image.Draw(dc, 0, 0, width, height, target.rect());
+            scene.images[0].Draw(dc, 0, 0, width, height, target.rect());
     }
 }
 BENCHMARK(BM_KitDrawOnly)->Arg(0)->Arg(10)->Arg(33)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
-// Window pixels one line scroll repaints, against the uncovered strip.
+// One line down (or up, at the end) and its repaint, as an arrow key does
+// it: the pixels move, the uncovered strip is drawn at once. Arguments as
+// for the full repaint; the counters say what each scroll repainted.
 void BM_OneLineScroll(benchmark::State& state)
 {
     Scene& scene = TheScene();
     CountingView& view = scene.view;
-    view.SetZoom(static_cast<int>(state.range(0)));
-    QCoreApplication::processEvents();
+    if (!scene.Show(state.range(1), state.range(0)))
+        state.SkipWithError("the picture did not decode");
     view.clientPixels = 0;
     view.underBarPixels = 0;
     long long scrolls = 0;
     bool down = true;
     for (auto _ : state) {
-        if (view.ScrollByCode(VerticalScrollCode(down ? LineDown : LineUp), 0, true))
+        const ScrollRequest request = down ? ScrollRequest::LineDown : ScrollRequest::LineUp;
+        if (view.ScrollByCode(VerticalScrollCode(request), 0, true))
             ++scrolls;
         else
             down = !down;
@@ -156,7 +185,7 @@ void BM_OneLineScroll(benchmark::State& state)
     state.counters["under_bar_px_per_scroll"] = static_cast<double>(view.underBarPixels) * perScroll;
     state.counters["strip_px"] = client.width() * view.GetLineStep().height();
 }
-BENCHMARK(BM_OneLineScroll)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneLineScroll)->Args({10, 1})->Args({100, 0})->Args({300, 0})->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

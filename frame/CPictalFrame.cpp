@@ -9,6 +9,7 @@
 #include "frame/ToolbarArt.h"
 #include "platform/FolderEnumeration.h"
 #include "platform/SettingsStore.h"
+#include "platform/ShowWindowCommands.h"
 #include "toolkit/CXTMenuBar.h"
 #include "toolkit/CXTStatusBar.h"
 #include "toolkit/CXTToolBar.h"
@@ -18,9 +19,6 @@
 
 #include <QCloseEvent>
 
-namespace {
-constexpr int SW_SHOWNORMAL = 1;
-} // namespace
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -100,7 +98,7 @@ void CPictalFrame::ShowAtSavedPlacement(int /*showCommand*/)
 {
     if (m_placement.LoadWindowPos(m_settings))
         m_placement.applyTo(*this);
-    if (m_placement.showCommand == CXTWindowPlacement::SW_SHOWMAXIMIZED)
+    if (m_placement.showCommand == SW_SHOWMAXIMIZED)
         showMaximized();
     else
         show();

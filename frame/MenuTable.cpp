@@ -6,18 +6,9 @@ namespace {
 
 std::vector<MenuItem> zoomItems()
 {
-    static const struct {
-        const char* text;
-        std::uint16_t id;
-    } zooms[] = {
-        {"10%", cmd::Zoom10},   {"12%", cmd::Zoom12},   {"16%", cmd::Zoom16},   {"25%", cmd::Zoom25},
-        {"33%", cmd::Zoom33},   {"50%", cmd::Zoom50},   {"66%", cmd::Zoom66},   {"100%", cmd::Zoom100},
-        {"200%", cmd::Zoom200}, {"300%", cmd::Zoom300}, {"400%", cmd::Zoom400}, {"500%", cmd::Zoom500},
-        {"600%", cmd::Zoom600}, {"700%", cmd::Zoom700}, {"800%", cmd::Zoom800}, {"1000%", cmd::Zoom1000},
-    };
     std::vector<MenuItem> items;
-    for (const auto& zoom : zooms)
-        items.push_back(MenuItem::command(QString::fromLatin1(zoom.text), zoom.id));
+    for (const zoom::MenuZoom& choice : zoom::MenuZooms)
+        items.push_back(MenuItem::command(QString::fromLatin1(choice.text), choice.id));
     return items;
 }
 
@@ -38,8 +29,8 @@ MenuResource mainMenuResource()
         }),
         M::popup(QStringLiteral("&View"), {
             M::popup(QStringLiteral("&Zoom"), zoomItems()),
-            M::command(QStringLiteral("&Fit to window"), cmd::FitToWindow),
-            M::command(QStringLiteral("&Actual Pixels"), cmd::ActualPixels),
+            M::command(QStringLiteral("&Fit to window"), zoom::FitToWindowId),
+            M::command(QStringLiteral("&Actual Pixels"), zoom::ActualPixelsId),
             M::separator(),
             M::command(QStringLiteral("&Toolbar"), cmd::ViewToolbar),
             M::command(QStringLiteral("&Status Bar"), cmd::ViewStatusBar),

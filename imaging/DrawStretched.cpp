@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <vector>
 
@@ -61,22 +62,43 @@ QRect visiblePart(const Placement& place, const QRect& limit)
     return QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left), static_cast<int>(bottom - top));
 }
 
+// A window-sized buffer for the resampled part, kept between paints: a
+// fresh one each paint costs page faults and a first touch of every page.
+// Whoever still shares the previous contents keeps them: writing detaches.
+QImage& scratchPicture(QSize size, QImage::Format format)
+{
+    thread_local QImage scratch;
+    if (scratch.format() != format || scratch.width() < size.width() || scratch.height() < size.height())
+        scratch = QImage(size.expandedTo(scratch.size()), format);
+    return scratch;
+}
+
 // Nearest-pixel copy of the visible part only, so the cost follows the
-// window, not the picture.
-QImage resampleVisible(const QImage& picture, const Placement& place, const QRect& visible)
+// window, not the picture. Rows that sample the same picture row (every
+// row but one in each run above 100 %) are copies of the row before.
+const QImage* resampleVisible(const QImage& picture, const Placement& place, const QRect& visible)
 {
     const std::vector<int> columns = nearestIndices(place.left, place.width, picture.width(), visible.left(), visible.width());
     const std::vector<int> rows = nearestIndices(place.top, place.height, picture.height(), visible.top(), visible.height());
-    QImage part(visible.size(), picture.format());
+    QImage& part = scratchPicture(visible.size(), picture.format());
     if (part.isNull())
-        return part;
+        return nullptr;
+    const std::size_t rowBytes = static_cast<std::size_t>(visible.width()) * sizeof(std::uint32_t);
+    int previous = -1;
     for (int y = 0; y < visible.height(); ++y) {
-        const auto* source = reinterpret_cast<const std::uint32_t*>(picture.constScanLine(rows[static_cast<std::size_t>(y)]));
         auto* out = reinterpret_cast<std::uint32_t*>(part.scanLine(y));
+        const int row = rows[static_cast<std::size_t>(y)];
+        if (row == previous) {
+            std::memcpy(out, part.constScanLine(y - 1), rowBytes);
+            continue;
+        }
+        previous = row;
+        const auto* source = reinterpret_cast<const std::uint32_t*>(picture.constScanLine(row));
+        const int* column = columns.data();
         for (int x = 0; x < visible.width(); ++x)
-            out[x] = source[columns[static_cast<std::size_t>(x)]];
+            out[x] = source[column[x]];
     }
-    return part;
+    return &part;
 }
 
 } // namespace
@@ -93,16 +115,15 @@ long drawStretched(QPainter& target, const QImage& picture, long x, long y, long
     // At one picture pixel per pixel the visible part is drawn straight from
     // the picture; otherwise only that part is resampled.
     const bool actualSize = place.width == picture.width() && place.height == picture.height();
-    const QImage part = actualSize ? QImage() : resampleVisible(picture, place, visible);
-    if (!actualSize && part.isNull())
+    const QImage* part = actualSize ? &picture : resampleVisible(picture, place, visible);
+    if (!part)
         return 0;
+    const QRect source = actualSize ? visible.translated(-static_cast<int>(x), -static_cast<int>(y))
+                                    : QRect(QPoint(0, 0), visible.size());
     // Opaque pixels replace what is under them; alpha blends over it.
     target.save();
     target.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    if (actualSize)
-        target.drawImage(visible.topLeft(), picture, visible.translated(-static_cast<int>(x), -static_cast<int>(y)));
-    else
-        target.drawImage(visible.topLeft(), part);
+    target.drawImage(visible.topLeft(), *part, source);
     target.restore();
     return 1;
 }

@@ -1,12 +1,11 @@
 #include "platform/NamedSection.h"
 
+#include "platform/PathError.h"
 #include "platform/PrivateFile.h"
 #include "platform/RuntimeFolder.h"
 
 #include <QFile>
 
-#include <cerrno>
-#include <cstring>
 #include <limits>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -50,7 +49,7 @@ NamedSection::NamedSection(const QString& name, std::size_t size, const NamedMut
     const bool usable = (m_alreadyExisted || fresh) && flockRetrying(m_fd, LOCK_SH) == 0 &&
                         ::fstat(m_fd, &info) == 0;
     if (!usable) {
-        m_error = QStringLiteral("cannot set up section %1: %2").arg(m_path, QString::fromLocal8Bit(std::strerror(errno)));
+        m_error = pathSystemError(m_path);
         release();
         return;
     }

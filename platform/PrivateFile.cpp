@@ -1,11 +1,11 @@
 #include "platform/PrivateFile.h"
 
+#include "platform/PathError.h"
 #include "platform/RuntimeFolder.h"
 
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -14,9 +14,9 @@
 namespace platform {
 namespace {
 
-PrivateFile failure(const QString& what, const QString& path)
+PrivateFile failure(const QString& path)
 {
-    return {-1, QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(errno)))};
+    return {-1, pathSystemError(path)};
 }
 
 }  // namespace
@@ -26,16 +26,16 @@ PrivateFile openPrivateFile(const QString& path)
     const int fd = ::open(QFile::encodeName(path).constData(),
                           O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
     if (fd < 0)
-        return failure(QStringLiteral("cannot open"), path);
+        return failure(path);
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
-        PrivateFile result = failure(QStringLiteral("cannot inspect"), path);
+        PrivateFile result = failure(path);
         ::close(fd);
         return result;
     }
     if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
         ::close(fd);
-        return {-1, QStringLiteral("%1 is not a private file of the current user").arg(path)};
+        return {-1, pathError(path, QStringLiteral("not a private file of the current user"))};
     }
     return {fd, {}};
 }

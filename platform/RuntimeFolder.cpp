@@ -1,62 +1,124 @@
 #include "platform/RuntimeFolder.h"
 
+#include "platform/PathError.h"
+
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSysInfo>
 
 #include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
 namespace {
 
-QString systemError(const QString& what, const QString& path)
+const QString kOwnFolder = QStringLiteral("lumora");
+
+QByteArray encoded(const QString& path)
 {
-    return QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(errno)));
+    return QFile::encodeName(path);
 }
 
 // Empty when the folder is fit to hold our private objects.
 QString whyUnfit(const QString& path)
 {
     struct stat info {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return systemError(QStringLiteral("cannot inspect"), path);
+    if (::lstat(encoded(path).constData(), &info) != 0)
+        return pathSystemError(path);
     if (!S_ISDIR(info.st_mode))
-        return QStringLiteral("%1 is not a folder").arg(path);
+        return pathError(path, QStringLiteral("not a folder"));
     if (info.st_uid != ::geteuid())
-        return QStringLiteral("%1 is not owned by the current user").arg(path);
+        return pathError(path, QStringLiteral("not owned by the current user"));
     if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-        return QStringLiteral("%1 is open to other users").arg(path);
+        return pathError(path, QStringLiteral("open to other users"));
     return {};
 }
 
-RuntimeFolder checked(const QString& path)
+// A private folder inside `parent`, made when missing; one that is there
+// already must pass the same test as a new one.
+RuntimeFolder privateSubfolder(const QString& parent, const QString& name)
 {
+    const QString path = runtimeObjectPath(parent, name);
+    if (::mkdir(encoded(path).constData(), S_IRWXU) != 0 && errno != EEXIST)
+        return {{}, pathSystemError(path)};
     const QString why = whyUnfit(path);
-    if (why.isEmpty())
-        return {path, {}};
-    return {{}, why};
+    return why.isEmpty() ? RuntimeFolder{path, {}} : RuntimeFolder{{}, why};
 }
 
-// Without a session runtime folder we make one of our own, readable by us
-// alone; a folder someone else put there first is refused by checked().
-RuntimeFolder fallbackFolder()
+// The user's cache folder may be a link to another disk, but only the user
+// may write in it, or someone else could swap our folder for theirs.
+QString whyCacheUnfit(const QString& path)
 {
-    const QString path = QDir::tempPath() + QStringLiteral("/lumora-runtime-%1").arg(::geteuid());
-    if (::mkdir(QFile::encodeName(path).constData(), S_IRWXU) != 0 && errno != EEXIST)
-        return {{}, systemError(QStringLiteral("cannot create"), path)};
-    return checked(path);
+    struct stat info {};
+    if (::stat(encoded(path).constData(), &info) != 0)
+        return pathSystemError(path);
+    if (!S_ISDIR(info.st_mode))
+        return pathError(path, QStringLiteral("not a folder"));
+    if (info.st_uid != ::geteuid())
+        return pathError(path, QStringLiteral("not owned by the current user"));
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return pathError(path, QStringLiteral("open to other users"));
+    return {};
+}
+
+QString userCacheFolder()
+{
+    const QString configured = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (QDir::isAbsolutePath(configured))
+        return configured;
+    const QString home = qEnvironmentVariable("HOME");
+    return home.isEmpty() ? QString() : home + QStringLiteral("/.cache");
+}
+
+// A cache folder may be shared by several machines; their copies must not
+// meet there, so the machine's name goes into the session's.
+RuntimeFolder cacheSessionFolder()
+{
+    const QString cache = userCacheFolder();
+    if (cache.isEmpty())
+        return {{}, QStringLiteral("no runtime folder and no home folder")};
+    QDir().mkpath(cache);
+    if (const QString why = whyCacheUnfit(cache); !why.isEmpty())
+        return {{}, why};
+    const RuntimeFolder own = privateSubfolder(cache, kOwnFolder);
+    if (own.path.isEmpty())
+        return own;
+    return privateSubfolder(own.path, QSysInfo::machineHostName() + QLatin1Char('-') + sessionScope());
 }
 
 }  // namespace
 
 RuntimeFolder privateRuntimeFolder()
 {
-    const QString session = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (session.isEmpty())
-        return fallbackFolder();
-    return checked(session);
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    QString why = runtime.isEmpty() ? QStringLiteral("XDG_RUNTIME_DIR is not set") : whyUnfit(runtime);
+    if (why.isEmpty()) {
+        const RuntimeFolder own = privateSubfolder(runtime, kOwnFolder);
+        const RuntimeFolder session = own.path.isEmpty() ? own : privateSubfolder(own.path, sessionScope());
+        if (!session.path.isEmpty())
+            return session;
+        why = session.error;
+    }
+    const RuntimeFolder cached = cacheSessionFolder();
+    if (cached.path.isEmpty())
+        return {{}, why + QStringLiteral("; ") + cached.error};
+    return cached;
+}
+
+QString sessionScope()
+{
+    const QString session = qEnvironmentVariable("XDG_SESSION_ID");
+    if (!session.isEmpty())
+        return QStringLiteral("session-") + session;
+    QString display = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (display.isEmpty()) {
+        // ":0" and ":0.1" are one display to the user.
+        static const QRegularExpression screenNumber(QStringLiteral("(:\\d+)\\.\\d+$"));
+        display = qEnvironmentVariable("DISPLAY").replace(screenNumber, QStringLiteral("\\1"));
+    }
+    return QStringLiteral("display-") + (display.isEmpty() ? QStringLiteral("none") : display);
 }
 
 QString runtimeObjectPath(const QString& folder, const QString& name)

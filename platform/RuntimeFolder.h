@@ -2,10 +2,11 @@
 
 #include <QString>
 
-// The user's private runtime folder: $XDG_RUNTIME_DIR, or a folder of our own
-// under the temporary folder when the session sets none. Lock files, the
-// instance table and the window sockets live here, so they belong to this
-// user alone.
+// The private folder of this login session, where the lock files, the table
+// of running copies and the window sockets live: a folder of ours inside the
+// user's runtime folder ($XDG_RUNTIME_DIR), or inside the user's cache folder
+// when the runtime folder is missing or not the user's alone. There is one
+// per session, so the same user on two displays keeps two sets of objects.
 namespace platform {
 
 struct RuntimeFolder {
@@ -13,9 +14,15 @@ struct RuntimeFolder {
     QString error;  // why, when path is empty
 };
 
-// Refuses a folder that is a symbolic link, is not owned by the calling user
-// or is open to the group or to others.
+// Every folder of ours on the way must be a real folder (no symbolic link)
+// owned by the calling user and closed to the group and to others; folders
+// someone else made are never used.
 RuntimeFolder privateRuntimeFolder();
+
+// What tells this session apart: "session-<id>" from $XDG_SESSION_ID when
+// the login manager gives one, else "display-<name>" for the display the
+// program would show on (without its screen number), else "display-none".
+QString sessionScope();
 
 // The path of a named object inside the folder. Names are kept as they are,
 // except that '%' and '/' are escaped, so a name can never reach outside the

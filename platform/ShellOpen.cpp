@@ -1,13 +1,20 @@
 #include "platform/ShellOpen.h"
 
-#include "platform/ProgramVerdict.h"
+#include "platform/WatchedProgram.h"
 
 namespace platform {
 
-bool shellOpen(const QString& address, int waitMs)
+bool shellOpen(const QString& address, QObject* context, std::function<void()> onFailure)
 {
-    const ProgramVerdict verdict = runForVerdict(QStringLiteral("xdg-open"), {address}, waitMs);
-    return verdict == ProgramVerdict::Succeeded || verdict == ProgramVerdict::StillRunning;
+    WatchedProgram* opener = WatchedProgram::start(QStringLiteral("xdg-open"), {address}, context);
+    if (!opener)
+        return false;
+    // The opener belongs to the context, so the callback goes with it.
+    QObject::connect(opener, &WatchedProgram::ended, opener, [onFailure = std::move(onFailure)](bool succeeded) {
+        if (!succeeded)
+            onFailure();
+    });
+    return true;
 }
 
 }  // namespace platform

@@ -12,6 +12,12 @@ namespace platform {
 // Empty when there is no private runtime folder.
 QString windowRaiseSocketPath(const QString& instanceName, qint64 processId);
 
+// Removes the window sockets of the instance name that nobody listens on
+// any more, left by copies that ended without closing them (killed, or
+// crashed); a socket whose listener is alive but busy stays. Answers how
+// many were removed.
+int clearUnansweredWindowSockets(const QString& instanceName);
+
 // The token the desktop gave this start, so the copy we ask may take the
 // focus where the desktop prevents focus stealing: XDG_ACTIVATION_TOKEN
 // (Wayland) or else DESKTOP_STARTUP_ID (X11 startup notification).

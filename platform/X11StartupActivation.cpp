@@ -112,13 +112,14 @@ bool activateWithStartupId(unsigned long window, const QByteArray& startupId)
     const DisplayPtr display(XOpenDisplay(nullptr), &XCloseDisplay);
     if (!display)
         return false;
-    if (const unsigned long timestamp = startupIdTimestamp(startupId)) {
+    const unsigned long timestamp = startupIdTimestamp(startupId);
+    if (timestamp) {
         setUserTime(display.get(), window, timestamp);
         requestActivation(display.get(), window, timestamp);
     }
     broadcastStartupMessage(display.get(), startupRemoveMessage(startupId));
     XFlush(display.get());
-    return true;
+    return timestamp != 0;
 }
 
 }  // namespace platform

@@ -17,8 +17,8 @@ QByteArray startupRemoveMessage(const QByteArray& startupId);
 
 // On the X server named by $DISPLAY: sets the window's user time to the
 // start's timestamp, asks the window manager to activate the window with
-// it, and reports the start as done. False when there is no X server or no
-// usable id.
+// it, and reports the start as done. False when nothing asked for the
+// activation: no X server, or an id without a timestamp.
 bool activateWithStartupId(unsigned long window, const QByteArray& startupId);
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include "platform/SettingsStore.h"
 #include "toolkit/CXTMenuBar.h"
 #include "toolkit/CXTStatusBar.h"
+#include "toolkit/StandardCommandIds.h"
 #include "toolkit/StandardStrings.h"
 
 #include <QAction>
@@ -13,9 +14,9 @@
 CXTFrameWnd::CXTFrameWnd(QWidget* parent)
     : QMainWindow(parent)
 {
-    m_appMap.onCommand(ID_APP_EXIT, [this] { close(); });
+    m_appMap.onCommand(cmd::AppExit, [this] { close(); });
     rebuildChain();
-    m_router.action(ID_APP_EXIT)->setStatusTip(standard_strings::commandPrompt(ID_APP_EXIT));
+    m_router.action(cmd::AppExit)->setStatusTip(standard_strings::commandPrompt(cmd::AppExit));
 }
 
 void CXTFrameWnd::setPaneCommandMap(const CommandMap* paneMap)
@@ -35,7 +36,7 @@ void CXTFrameWnd::rebuildChain()
 
 void CXTFrameWnd::registerControlBar(std::uint16_t id, QWidget* bar)
 {
-    if (id < FirstBarId || id > LastBarId)
+    if (id < cmd::FirstControlBar || id > cmd::LastControlBar)
         return;
     m_bars[id] = bar;
     // isHidden() follows the user's choice also while the frame itself is hidden.

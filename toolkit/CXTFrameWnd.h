@@ -17,10 +17,6 @@ namespace platform { class SettingsStore; }
 class CXTFrameWnd : public QMainWindow {
     Q_OBJECT
 public:
-    static constexpr std::uint16_t ID_APP_EXIT = 57665;
-    static constexpr std::uint16_t FirstBarId = 59392;
-    static constexpr std::uint16_t LastBarId = 59647;
-
     explicit CXTFrameWnd(QWidget* parent = nullptr);
 
     CommandRouter& router() { return m_router; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ShowWindowCommands.h"
+
 #include <QByteArray>
 #include <QRect>
 #include <cstdint>
@@ -13,9 +15,6 @@ namespace platform { class SettingsStore; }
 class CXTWindowPlacement {
 public:
     static constexpr int RecordSize = 48;
-    static constexpr std::uint32_t SW_SHOWNORMAL = 1;
-    static constexpr std::uint32_t SW_SHOWMAXIMIZED = 3;
-    static constexpr std::uint32_t SW_SHOW = 5;
 
     CXTWindowPlacement();
 

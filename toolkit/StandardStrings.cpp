@@ -1,5 +1,7 @@
 #include "toolkit/StandardStrings.h"
 
+#include "toolkit/StandardCommandIds.h"
+
 namespace standard_strings {
 
 QString idleMessage() { return QStringLiteral("Ready"); }
@@ -7,11 +9,11 @@ QString idleMessage() { return QStringLiteral("Ready"); }
 QString commandPrompt(std::uint16_t id)
 {
     switch (id) {
-    case 57665:
+    case cmd::AppExit:
         return QStringLiteral("Quit the application; prompts to save documents");
-    case 59392:
+    case cmd::ViewToolbar:
         return QStringLiteral("Show or hide the toolbar");
-    case 59393:
+    case cmd::ViewStatusBar:
         return QStringLiteral("Show or hide the status bar");
     default:
         return {};

@@ -4,12 +4,15 @@
 #include "viewing/ScrollRequest.h"
 #include "viewing/ZoomMath.h"
 #include "viewing/ZoomMenu.h"
+#include "viewing/ZoomTable.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QRegion>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -31,19 +34,19 @@ int clampToInt(std::int64_t value)
 std::int64_t requestedPosition(ScrollRequest request, int position, int thumb, int line, int page)
 {
     switch (request) {
-    case LineUp:
+    case ScrollRequest::LineUp:
         return std::int64_t{position} - line;
-    case LineDown:
+    case ScrollRequest::LineDown:
         return std::int64_t{position} + line;
-    case PageUp:
+    case ScrollRequest::PageUp:
         return std::int64_t{position} - page;
-    case PageDown:
+    case ScrollRequest::PageDown:
         return std::int64_t{position} + page;
-    case ThumbTrack:
+    case ScrollRequest::ThumbTrack:
         return thumb;
-    case Top:
+    case ScrollRequest::Top:
         return 0;
-    case Bottom:
+    case ScrollRequest::Bottom:
         return INT_MAX;
     default: // end of dragging, end of scrolling, no request
         return position;
@@ -63,21 +66,21 @@ ScrollRequest requestForBarAction(int action)
 {
     switch (action) {
     case QAbstractSlider::SliderSingleStepSub:
-        return LineUp;
+        return ScrollRequest::LineUp;
     case QAbstractSlider::SliderSingleStepAdd:
-        return LineDown;
+        return ScrollRequest::LineDown;
     case QAbstractSlider::SliderPageStepSub:
-        return PageUp;
+        return ScrollRequest::PageUp;
     case QAbstractSlider::SliderPageStepAdd:
-        return PageDown;
+        return ScrollRequest::PageDown;
     case QAbstractSlider::SliderToMinimum:
-        return Top;
+        return ScrollRequest::Top;
     case QAbstractSlider::SliderToMaximum:
-        return Bottom;
+        return ScrollRequest::Bottom;
     case QAbstractSlider::SliderMove:
-        return ThumbTrack;
+        return ScrollRequest::ThumbTrack;
     default:
-        return NoRequest;
+        return ScrollRequest::None;
     }
 }
 
@@ -226,27 +229,32 @@ int COXScrollWnd::toDevice(int logical) const
     return qRound(logical * devicePixelRatioF());
 }
 
-QSize COXScrollWnd::GetScrollBarThickness() const
+QSize COXScrollWnd::toDevice(QSize logical) const
 {
-    const int width = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_verticalBar);
-    const int height = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_horizontalBar);
-    return {toDevice(width), toDevice(height)};
+    return {toDevice(logical.width()), toDevice(logical.height())};
 }
 
-QSize COXScrollWnd::GetClientSize() const
+QRect COXScrollWnd::ToWindowPixels(const QRect& logical) const
 {
-    const QSize thickness = GetScrollBarThickness();
-    QSize client(toDevice(width()), toDevice(height()));
-    if (m_verticalShown)
-        client.rwidth() -= thickness.width();
-    if (m_horizontalShown)
-        client.rheight() -= thickness.height();
-    return client.expandedTo(QSize(0, 0));
+    const qreal ratio = devicePixelRatioF();
+    return QRectF(logical.x() * ratio, logical.y() * ratio, logical.width() * ratio, logical.height() * ratio)
+        .toAlignedRect();
+}
+
+int COXScrollWnd::barExtent() const
+{
+    return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_verticalBar);
+}
+
+QSize COXScrollWnd::GetScrollBarThickness() const
+{
+    const int extent = toDevice(barExtent());
+    return {extent, extent};
 }
 
 QRect COXScrollWnd::ClientRectLogical() const
 {
-    const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_verticalBar);
+    const int extent = barExtent();
     QRect client = rect();
     if (m_verticalShown)
         client.setWidth(std::max(0, client.width() - extent));
@@ -255,15 +263,16 @@ QRect COXScrollWnd::ClientRectLogical() const
     return client;
 }
 
+// The client's device pixels are those of its logical rectangle, so that
+// both always name the same area, also at fractional scales.
+QSize COXScrollWnd::GetClientSize() const
+{
+    return toDevice(ClientRectLogical().size());
+}
+
 QSize COXScrollWnd::GetFullClientSize() const
 {
-    const QSize thickness = GetScrollBarThickness();
-    QSize full = GetClientSize();
-    if (m_verticalShown)
-        full.rwidth() += thickness.width();
-    if (m_horizontalShown)
-        full.rheight() += thickness.height();
-    return full;
+    return toDevice(size());
 }
 
 QPoint COXScrollWnd::GetContentOrigin() const
@@ -301,13 +310,25 @@ QPoint COXScrollWnd::GetAnchorPoint(Anchor anchor) const
 void COXScrollWnd::ScrollToAnchorPoint(QPoint point, Anchor anchor)
 {
     QPoint position = zoom::ToWindow(point, m_zoom);
-    const QSize client = GetClientSize();
+    // The centre is that of the client the new zoom's bars will leave, so
+    // bars that appear with the zoom do not shift it by half their width.
+    const QSize client = clientForZoomedSize();
     if (anchor == Anchor::Centre)
         position -= QPoint(client.width() / 2, client.height() / 2);
     const ScrollNeeds needs = ComputeScrollNeeds(client, false);
     position.setX(std::max(std::min(position.x(), needs.range.width()), 0));
     position.setY(std::max(std::min(position.y(), needs.range.height()), 0));
     ScrollToPixelPosition(position);
+}
+
+QSize COXScrollWnd::clientForZoomedSize() const
+{
+    const QSize full = GetFullClientSize();
+    const QSize thickness = GetScrollBarThickness();
+    if (full.width() <= thickness.width() || full.height() <= thickness.height())
+        return GetClientSize();
+    const ScrollNeeds needs = ComputeScrollNeeds(full, true);
+    return full - QSize(needs.vertical ? thickness.width() : 0, needs.horizontal ? thickness.height() : 0);
 }
 
 void COXScrollWnd::ScrollToPixelPosition(QPoint position)
@@ -404,7 +425,7 @@ void COXScrollWnd::showBars(bool horizontal, bool vertical)
 
 void COXScrollWnd::layoutBars()
 {
-    const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_verticalBar);
+    const int extent = barExtent();
     const QRect area = rect();
     const int barsRight = m_verticalShown ? extent : 0;
     const int barsBottom = m_horizontalShown ? extent : 0;
@@ -491,26 +512,20 @@ void COXScrollWnd::scrollWindowPixels(int dx, int dy)
     const qreal logicalY = dy / ratio;
     const QSize deviceClient = GetClientSize();
     // Pixels move only by whole logical pixels; anything else, or a jump
-    // past the whole client, is drawn afresh.
+    // past the whole client, is drawn afresh. Qt keeps what is left to paint.
     const bool whole = logicalX == std::floor(logicalX) && logicalY == std::floor(logicalY);
-    if (whole && std::abs(dx) < deviceClient.width() && std::abs(dy) < deviceClient.height()) {
-        const QPoint shift(static_cast<int>(logicalX), static_cast<int>(logicalY));
-        scroll(shift.x(), shift.y(), client);
-        m_pendingRepaint += QRegion(client) - QRegion(client.translated(shift));
-    } else {
+    if (whole && std::abs(dx) < deviceClient.width() && std::abs(dy) < deviceClient.height())
+        scroll(static_cast<int>(logicalX), static_cast<int>(logicalY), client);
+    else
         update(client);
-        m_pendingRepaint += client;
-    }
 }
 
 void COXScrollWnd::UpdateWindow()
 {
-    if (m_pendingRepaint.isEmpty())
-        return;
-    const QRegion pending = m_pendingRepaint;
-    m_pendingRepaint = QRegion();
+    // Qt's own pending paint of the window, carried out now: only what is
+    // dirty, nothing when nothing is.
     if (isVisible())
-        repaint(pending);
+        QCoreApplication::sendPostedEvents(window(), QEvent::UpdateRequest);
 }
 
 // ---- painting helpers -------------------------------------------------------
@@ -658,13 +673,39 @@ void COXScrollWnd::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
     layoutBars();
-    if (!m_created)
-        return;
-    // Only the whole window's size counts; bars coming and going do not refit.
-    if (m_fitToWindow)
+    if (m_created)
+        followClientSize();
+}
+
+bool COXScrollWnd::event(QEvent* e)
+{
+    // A new screen or scale factor changes the window's device pixels
+    // without a resize.
+    const bool scaleMayHaveChanged = e->type() == QEvent::ScreenChangeInternal
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+                                  || e->type() == QEvent::DevicePixelRatioChange
+#endif
+        ;
+    const bool handled = QWidget::event(e);
+    if (scaleMayHaveChanged && m_created) {
+        layoutBars();
+        followClientSize();
+        update();
+    }
+    return handled;
+}
+
+void COXScrollWnd::followClientSize()
+{
+    // Only the whole window's size counts; bars coming and going do not
+    // refit. A refit that keeps the zoom still has new ranges to show.
+    if (m_fitToWindow) {
+        const int before = m_zoom;
         FitToWindow();
-    else
-        RefreshScrollBars();
+        if (m_zoom != before)
+            return;
+    }
+    RefreshScrollBars();
 }
 
 // ---- context menu -----------------------------------------------------------
@@ -701,7 +742,7 @@ void COXScrollWnd::ShowZoomMenu(const QPoint& globalPos, bool fromKeyboard)
 
 void COXScrollWnd::OnZoomCommand(int id)
 {
-    if (id == zoommenu::FitToWindowId) {
+    if (id == zoom::ContextFitToWindowId) {
         SetFitMode(true);
         FitToWindow();
         return;

@@ -4,7 +4,6 @@
 
 #include <QBrush>
 #include <QPoint>
-#include <QRegion>
 #include <QSize>
 #include <QWidget>
 
@@ -68,6 +67,9 @@ public:
     QSize GetClientSize() const;
     // The client area in the widget's own (logical) coordinates.
     QRect ClientRectLogical() const;
+    // A logical rectangle in window pixels, widened to whole pixels so that
+    // it covers every device pixel it touches.
+    QRect ToWindowPixels(const QRect& logical) const;
     QPoint GetContentOrigin() const;
 
     // Shows the zoom menu. A keyboard request passes no point and the menu
@@ -92,7 +94,7 @@ protected:
     // Sets the painter to window (device) pixels with the origin at the
     // window's top-left corner.
     void UseWindowPixels(QPainter& dc) const;
-    // Carries out the pending repaint of moved pixels at once.
+    // Carries out the window's pending repaint at once.
     void UpdateWindow();
 
     QPoint GetAnchorPoint(Anchor anchor) const;
@@ -104,6 +106,7 @@ protected:
     QSize GetScrollBarThickness() const;
 
     bool eventFilter(QObject* watched, QEvent* e) override;
+    bool event(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
@@ -121,7 +124,11 @@ private:
     void setBarRange(Qt::Orientation orientation, int zoomed, int client);
     void syncBarPositions();
     void scrollWindowPixels(int dx, int dy);
+    void followClientSize();
+    QSize clientForZoomedSize() const;
+    int barExtent() const;
     int toDevice(int logical) const;
+    QSize toDevice(QSize logical) const;
     void recomputeZoomedSize();
 
     QBrush m_borderBrush;
@@ -142,6 +149,5 @@ private:
     QScrollBar* m_horizontalBar = nullptr;
     QScrollBar* m_verticalBar = nullptr;
     QWidget* m_corner = nullptr;
-    QRegion m_pendingRepaint;
     wheel::LineAccumulator m_wheelLines;
 };

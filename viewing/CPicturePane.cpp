@@ -1,28 +1,14 @@
 #include "viewing/CPicturePane.h"
 
-#include "frame/CommandIds.h"
 #include "platform/SettingsStore.h"
+#include "viewing/PaneCommandIds.h"
+#include "viewing/ZoomMath.h"
+#include "viewing/ZoomTable.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QResizeEvent>
 #include <climits>
-
-namespace {
-
-struct ZoomCommand {
-    std::uint16_t id;
-    int percent;
-};
-
-constexpr ZoomCommand kZoomCommands[] = {
-    {cmd::Zoom10, 10},   {cmd::Zoom12, 12},   {cmd::Zoom16, 16},   {cmd::Zoom25, 25},   {cmd::Zoom33, 33},
-    {cmd::Zoom50, 50},   {cmd::Zoom66, 66},   {cmd::Zoom100, 100}, {cmd::Zoom200, 200}, {cmd::Zoom300, 300},
-    {cmd::Zoom400, 400}, {cmd::Zoom500, 500}, {cmd::Zoom600, 600}, {cmd::Zoom700, 700}, {cmd::Zoom800, 800},
-    {cmd::Zoom1000, 1000}, {cmd::ActualPixels, 100},
-};
-
-} // namespace
 
 CPicturePane::CPicturePane(platform::SettingsStore& settings, QWidget* parent)
     : QWidget(parent)
@@ -113,28 +99,33 @@ void CPicturePane::ClosePicture()
 
 void CPicturePane::mapZoomCommands()
 {
-    for (const ZoomCommand& zoom : kZoomCommands) {
-        m_commands.onCommand(zoom.id, [this, percent = zoom.percent] {
-            if (!viewReady() || !view().HasPicture())
-                return;
-            view().SetZoom(percent);
-            view().SetFitToWindowFlag(false);
-        });
-        m_commands.onUpdate(zoom.id, [this, percent = zoom.percent](CCmdUI& ui) {
-            const bool active = viewReady() && view().HasPicture();
-            ui.Enable(active);
-            ui.SetCheck(active && view().GetZoom() == percent);
-        });
-    }
-    m_commands.onCommand(cmd::FitToWindow, [this] {
+    for (const zoom::MenuZoom& choice : zoom::MenuZooms)
+        mapFixedZoom(choice.id, choice.percent);
+    mapFixedZoom(zoom::ActualPixelsId, zoom::Actual);
+    m_commands.onCommand(zoom::FitToWindowId, [this] {
         if (!viewReady() || !view().HasPicture())
             return;
         view().SetFitToWindowFlag(true);
         view().FitToWindow();
     });
-    m_commands.onUpdate(cmd::FitToWindow, [this](CCmdUI& ui) {
+    m_commands.onUpdate(zoom::FitToWindowId, [this](CCmdUI& ui) {
         const bool active = viewReady() && view().HasPicture();
         ui.Enable(active);
         ui.SetCheck(active && view().IsFitToWindow());
+    });
+}
+
+void CPicturePane::mapFixedZoom(std::uint16_t id, int percent)
+{
+    m_commands.onCommand(id, [this, percent] {
+        if (!viewReady() || !view().HasPicture())
+            return;
+        view().SetZoom(percent);
+        view().SetFitToWindowFlag(false);
+    });
+    m_commands.onUpdate(id, [this, percent](CCmdUI& ui) {
+        const bool active = viewReady() && view().HasPicture();
+        ui.Enable(active);
+        ui.SetCheck(active && view().GetZoom() == percent);
     });
 }

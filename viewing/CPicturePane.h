@@ -47,6 +47,7 @@ private:
     QString defaultImageFolder() const;
     void loadPicture(const QString& path);
     void mapZoomCommands();
+    void mapFixedZoom(std::uint16_t id, int percent);
 
     platform::SettingsStore& m_settings;
     CPictureHolder m_holder;

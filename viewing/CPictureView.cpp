@@ -60,21 +60,22 @@ bool CPictureView::HasPicture() const
     return m_picture && m_picture->IsValid();
 }
 
-void CPictureView::paintEvent(QPaintEvent* /*e*/)
+void CPictureView::paintEvent(QPaintEvent* e)
 {
     QPainter dc(this);
-    dc.setClipRect(ClientRectLogical());
+    const QRegion area = e->region() & ClientRectLogical();
+    dc.setClipRegion(area);
     if (HasPicture()) {
         if (m_background)
             PaintSurround(dc, *m_background);
-        paintPicture(dc);
+        paintPicture(dc, area);
     } else if (m_background) {
         UseWindowPixels(dc);
         dc.fillRect(QRect(QPoint(0, 0), GetClientSize()), *m_background);
     }
 }
 
-void CPictureView::paintPicture(QPainter& dc)
+void CPictureView::paintPicture(QPainter& dc, const QRegion& area)
 {
     PrepareDC(dc);
     const int zoom = GetZoom();
@@ -93,6 +94,14 @@ void CPictureView::paintPicture(QPainter& dc)
         if (m_picture->pixels().hasAlphaChannel())
             dc.fillRect(drawn, *m_background);
     }
-    const QRect client(-GetContentOrigin(), GetClientSize());
-    m_picture->Draw(dc, drawn.x(), drawn.y(), drawn.width(), drawn.height(), client);
+    // Only what this paint covers is drawn, one rectangle at a time, so a
+    // scrolled strip costs a strip. The rectangles do not overlap, so no
+    // pixel is blended twice.
+    const QPoint origin = GetContentOrigin();
+    const QRect client(QPoint(0, 0), GetClientSize());
+    QRegion windowArea;
+    for (const QRect& part : area)
+        windowArea += ToWindowPixels(part) & client;
+    for (const QRect& part : windowArea)
+        m_picture->Draw(dc, drawn.x(), drawn.y(), drawn.width(), drawn.height(), part.translated(-origin));
 }

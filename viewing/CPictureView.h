@@ -29,7 +29,7 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
-    void paintPicture(QPainter& dc);
+    void paintPicture(QPainter& dc, const QRegion& area);
 
     CxImage* m_picture = nullptr;
     // The button-face colour of the moment the window was made.

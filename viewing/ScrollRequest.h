@@ -4,8 +4,8 @@
 
 // Scroll requests as the scroll bars and the keys send them. A request code
 // carries the horizontal request in its low byte and the vertical one in its
-// high byte; NoRequest leaves that axis alone.
-enum ScrollRequest : std::uint8_t {
+// high byte; None leaves that axis alone.
+enum class ScrollRequest : std::uint8_t {
     LineUp = 0, // also line left
     LineDown = 1, // also line right
     PageUp = 2, // also page left
@@ -15,17 +15,19 @@ enum ScrollRequest : std::uint8_t {
     Top = 6, // also left end
     Bottom = 7, // also right end
     EndScroll = 8,
-    NoRequest = 0xFF,
+    None = 0xFF,
 };
+
+inline constexpr unsigned ScrollRequestByte(ScrollRequest request) { return static_cast<unsigned>(request); }
 
 inline constexpr unsigned HorizontalScrollCode(ScrollRequest request)
 {
-    return (unsigned{NoRequest} << 8) | request;
+    return (ScrollRequestByte(ScrollRequest::None) << 8) | ScrollRequestByte(request);
 }
 
 inline constexpr unsigned VerticalScrollCode(ScrollRequest request)
 {
-    return (unsigned{request} << 8) | NoRequest;
+    return (ScrollRequestByte(request) << 8) | ScrollRequestByte(ScrollRequest::None);
 }
 
 inline constexpr ScrollRequest HorizontalRequestOf(unsigned code) { return static_cast<ScrollRequest>(code & 0xFF); }

@@ -1,5 +1,7 @@
 #include "viewing/ZoomMenu.h"
 
+#include "viewing/ZoomTable.h"
+
 #include <QAction>
 #include <QMenu>
 
@@ -10,7 +12,8 @@ QAction* addCommand(QMenu& menu, const QString& text, int id, bool checked)
 {
     QAction* action = menu.addAction(text);
     action->setData(id);
-    action->setCheckable(true);
+    // An unchecked checkable item would show an empty box beside it.
+    action->setCheckable(checked);
     action->setChecked(checked);
     return action;
 }
@@ -19,24 +22,23 @@ QAction* addCommand(QMenu& menu, const QString& text, int id, bool checked)
 
 int PercentForId(int id)
 {
-    if (id == ActualPixelsId)
+    if (id == zoom::ContextActualPixelsId)
         return 100;
-    const int index = id - FirstZoomId;
-    if (index < 0 || index >= static_cast<int>(Percentages.size()))
+    const int index = id - zoom::FirstContextId;
+    if (index < 0 || index >= static_cast<int>(zoom::MenuZooms.size()))
         return 0;
-    return Percentages[static_cast<std::size_t>(index)];
+    return zoom::MenuZooms[static_cast<std::size_t>(index)].percent;
 }
 
 std::unique_ptr<QMenu> BuildZoomContextMenu(int zoom, bool fitToWindow, QWidget* owner)
 {
     auto menu = std::make_unique<QMenu>(owner);
     QMenu* zoomMenu = menu->addMenu(QStringLiteral("Zoom"));
-    for (std::size_t i = 0; i < Percentages.size(); ++i) {
-        const int percent = Percentages[i];
-        addCommand(*zoomMenu, QStringLiteral("%1%").arg(percent), FirstZoomId + static_cast<int>(i), zoom == percent);
-    }
-    addCommand(*menu, QStringLiteral("Fit to window"), FitToWindowId, fitToWindow);
-    addCommand(*menu, QStringLiteral("Actual Pixels"), ActualPixelsId, zoom == 100);
+    int id = zoom::FirstContextId;
+    for (const zoom::MenuZoom& choice : zoom::MenuZooms)
+        addCommand(*zoomMenu, QString::fromLatin1(choice.text), id++, zoom == choice.percent);
+    addCommand(*menu, QStringLiteral("Fit to window"), zoom::ContextFitToWindowId, fitToWindow);
+    addCommand(*menu, QStringLiteral("Actual Pixels"), zoom::ContextActualPixelsId, zoom == 100);
     return menu;
 }
 

@@ -7,18 +7,27 @@
 #include "platform/NamedMutex.h"
 #include "platform/NamedSection.h"
 #include "platform/RuntimeFolder.h"
+#include "platform/WindowRaiseRequest.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <pwd.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -101,7 +110,7 @@ protected:
     }
     QString sectionFile() const
     {
-        return platform::runtimeObjectPath(m_sandbox.path(), COXInstanceManager::FileMapName(instanceName()));
+        return RuntimeSandbox::objectPath(COXInstanceManager::FileMapName(instanceName()));
     }
 
     RuntimeSandbox m_sandbox;
@@ -139,8 +148,7 @@ TEST_F(InstanceManagerTest, SecondStartRestoresAndActivatesTheFirstWindowAndEnds
         EXPECT_EQ(ids(after, 2), (std::vector<std::uint32_t>{pidOf(first), 0}));
 
         EXPECT_TRUE(first.quit());
-        EXPECT_FALSE(QFileInfo::exists(
-            platform::runtimeObjectPath(m_sandbox.path(), COXInstanceManager::FileMapName(name))))
+        EXPECT_FALSE(QFileInfo::exists(RuntimeSandbox::objectPath(COXInstanceManager::FileMapName(name))))
             << "the last copy discards the table";
     }
 }
@@ -194,22 +202,31 @@ TEST_F(InstanceManagerTest, KilledCopiesLeaveTheMutexUsableAndTheLastOneAFreshTa
     const std::uint32_t secondPid = pidOf(second);
 
     // A copy killed while it holds the instance-list mutex.
-    const QByteArray lockPath = QFile::encodeName(platform::runtimeObjectPath(
-        m_sandbox.path(), COXInstanceManager::InstanceListMutexName(instanceName()) + QStringLiteral(".lock")));
+    const QByteArray lockPath = QFile::encodeName(
+        RuntimeSandbox::objectPath(COXInstanceManager::InstanceListMutexName(instanceName()) + QStringLiteral(".lock")));
     int locked[2];
     ASSERT_EQ(::pipe(locked), 0);
     const pid_t holder = ::fork();
     if (holder == 0) {
+        // Bounded, so a lock that is never free fails the test instead of
+        // hanging it.
         const int fd = ::open(lockPath.constData(), O_RDWR);
-        if (fd >= 0 && ::flock(fd, LOCK_EX) == 0)
-            [[maybe_unused]] const auto written = ::write(locked[1], "x", 1);
+        bool held = false;
+        for (int attempt = 0; fd >= 0 && !held && attempt < 500; ++attempt) {
+            held = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+            if (!held)
+                ::usleep(20'000);
+        }
+        [[maybe_unused]] const auto written = ::write(locked[1], held ? "x" : "n", 1);
         ::pause();
         ::_exit(0);
     }
     char signal = 0;
-    ASSERT_EQ(::read(locked[0], &signal, 1), 1);
+    const auto got = ::read(locked[0], &signal, 1);
     ::kill(holder, SIGKILL);
     ::waitpid(holder, nullptr, 0);
+    ASSERT_EQ(got, 1);
+    ASSERT_EQ(signal, 'x') << "the holder could not take the mutex";
 
     // Killed without its destruction, the first copy stays in the table
     // while the second still uses it.
@@ -315,16 +332,143 @@ TEST_F(InstanceManagerTest, WithoutASectionTheCheckLetsTheStartGoOn)
     EXPECT_FALSE(manager.CheckInstanceLimit(true));
 }
 
-TEST_F(InstanceManagerTest, UnsafeRuntimeFolderMeansNoMutexAndAClearError)
+TEST_F(InstanceManagerTest, ABusyFirstCopyDoesNotStallANewStart)
 {
-    ASSERT_TRUE(QFile::setPermissions(m_sandbox.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                            QFile::ReadOther | QFile::ExeOther));
-    try {
-        COXInstanceManager manager(instanceName(), 0);
-        FAIL() << "construction should fail";
-    } catch (const COXResourceException& error) {
-        EXPECT_NE(std::string(error.what()).find("open to other users"), std::string::npos) << error.what();
+    ProbeProcess first({instanceName(), QStringLiteral("--window=normal")});
+    ASSERT_EQ(first.readLine(), exceededLine(false, first));
+    ASSERT_EQ(first.readLine(), QStringLiteral("ready listening=1 state=normal"));
+    ASSERT_EQ(::kill(static_cast<pid_t>(first.pid()), SIGSTOP), 0);
+
+    QElapsedTimer clock;
+    clock.start();
+    ProbeProcess second({instanceName()});
+    EXPECT_EQ(second.readLine(5000), exceededLine(true, second));
+    EXPECT_TRUE(second.waitForExit(5000));
+    EXPECT_LT(clock.elapsed(), 5000);
+
+    // The request waits for the first copy, which answers once it runs again.
+    ::kill(static_cast<pid_t>(first.pid()), SIGCONT);
+    EXPECT_EQ(first.readLine(), QStringLiteral("raised state=normal token="));
+}
+
+TEST_F(InstanceManagerTest, TheFirstCopyOfAFreshTableClearsSocketsNobodyAnswersOn)
+{
+    ProbeProcess killed({instanceName(), QStringLiteral("--window=normal")});
+    ASSERT_EQ(killed.readLine(), exceededLine(false, killed));
+    ASSERT_EQ(killed.readLine(), QStringLiteral("ready listening=1 state=normal"));
+    const QString left = platform::windowRaiseSocketPath(instanceName(), killed.pid());
+    killed.killHard();
+    ASSERT_TRUE(QFileInfo::exists(left));
+    // Someone listening, though in no table, keeps their socket.
+    QLocalServer alive;
+    const QString alivePath = platform::windowRaiseSocketPath(instanceName(), 4'999'998);
+    ASSERT_TRUE(alive.listen(alivePath));
+
+    ProbeProcess next({instanceName()});
+    EXPECT_EQ(next.readLine(), exceededLine(false, next));
+    EXPECT_FALSE(QFileInfo::exists(left));
+    EXPECT_TRUE(QFileInfo::exists(alivePath));
+}
+
+// Runs a copy to its end: what it wrote to standard output, and its own
+// lines on standard error (Qt's warnings about the same folders left out).
+struct Finished {
+    QString output;
+    QStringList errors;
+};
+
+Finished runToEnd(const QString& name, const QProcessEnvironment& environment)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(ProbeProcess::program(), {name});
+    process.closeWriteChannel();  // a copy that goes on ends once it has asked
+    EXPECT_TRUE(process.waitForFinished(20000));
+    const QStringList errors = QString::fromLocal8Bit(process.readAllStandardError()).split(QLatin1Char('\n'));
+    return {QString::fromLocal8Bit(process.readAllStandardOutput()),
+            errors.filter(QRegularExpression(QStringLiteral("^Lumora ")))};
+}
+
+// A user other than the one running the tests, made for the purpose when
+// the tests run as root; 0 when there is none.
+uid_t otherUser()
+{
+    if (::geteuid() != 0)
+        return 0;
+    const char* name = "lumora-test-other";
+    if (!::getpwnam(name))
+        QProcess::execute(QStringLiteral("useradd"), {QStringLiteral("--system"), QStringLiteral("--no-create-home"),
+                                                      QStringLiteral("--shell"), QStringLiteral("/usr/sbin/nologin"),
+                                                      QString::fromLatin1(name)});
+    const passwd* entry = ::getpwnam(name);
+    return entry ? entry->pw_uid : 0;
+}
+
+// With XDG_RUNTIME_DIR set to `runtime` (unset when empty), a copy starts
+// and a second one is still refused, quietly.
+void expectStartAndRule(const QString& name, const QString& runtime)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (runtime.isEmpty())
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    else
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    ProbeProcess first({name}, environment);
+    EXPECT_EQ(first.readLine(), exceededLine(false, first));
+    const Finished second = runToEnd(name, environment);
+    EXPECT_TRUE(second.output.startsWith(QLatin1String("exceeded=1 "))) << qPrintable(second.output);
+    EXPECT_EQ(second.errors, QStringList());
+    EXPECT_TRUE(first.quit());
+}
+
+TEST_F(InstanceManagerTest, ARuntimeFolderThatIsNotTheUsersAloneNeitherStopsTheStartNorTheRule)
+{
+    QTemporaryDir elsewhere;
+    const QString ours = elsewhere.filePath(QStringLiteral("ours"));
+    const QString link = elsewhere.filePath(QStringLiteral("link"));
+    ASSERT_TRUE(QDir().mkdir(ours));
+    ASSERT_EQ(::chmod(QFile::encodeName(ours).constData(), 0700), 0);
+    ASSERT_TRUE(QFile::link(ours, link));
+    ASSERT_EQ(::chmod(QFile::encodeName(m_sandbox.path()).constData(), 0777), 0);
+    {
+        SCOPED_TRACE("open to others");
+        expectStartAndRule(instanceName(), m_sandbox.path());
     }
+    {
+        SCOPED_TRACE("a symbolic link to a folder of ours");
+        expectStartAndRule(instanceName(), link);
+    }
+    {
+        SCOPED_TRACE("not set");
+        expectStartAndRule(instanceName(), {});
+    }
+}
+
+TEST_F(InstanceManagerTest, ARuntimeFolderTakenByAnotherUserDoesNotStopTheStart)
+{
+    const uid_t other = otherUser();
+    if (other == 0)
+        GTEST_SKIP() << "a second user can only be made when the tests run as root";
+    QTemporaryDir elsewhere;
+    const QByteArray taken = QFile::encodeName(elsewhere.filePath(QStringLiteral("taken")));
+    ASSERT_EQ(::mkdir(taken.constData(), 0700), 0);
+    ASSERT_EQ(::chown(taken.constData(), other, other), 0);
+    expectStartAndRule(instanceName(), QFile::decodeName(taken));
+}
+
+TEST_F(InstanceManagerTest, WithoutAnySafeFolderCopiesStartWithoutTheRuleAndSaySoOnce)
+{
+    for (const QString& folder : {m_sandbox.path(), m_sandbox.cachePath()})
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    ProbeProcess first({instanceName()});
+    EXPECT_EQ(first.readLine(), exceededLine(false, first));
+
+    const Finished second = runToEnd(instanceName(), environment);
+    EXPECT_TRUE(second.output.startsWith(QLatin1String("exceeded=0 "))) << qPrintable(second.output);
+    EXPECT_EQ(second.errors, QStringList{QStringLiteral("Lumora starts without its one-copy rule: %1: open to other users; %2: open to other users")
+                                     .arg(m_sandbox.path(), m_sandbox.cachePath())});
+    EXPECT_TRUE(first.quit());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -15,8 +16,9 @@ public:
     QString folder() const { return m_folder.path(); }
 
     // A program that records its arguments and exits with `exitCode`; when
-    // `output` is given it prints that first.
-    void add(const QString& name, int exitCode = 0, const QByteArray& output = {})
+    // `output` is given it prints that first, and it stays `seconds` before
+    // it exits.
+    void add(const QString& name, int exitCode = 0, const QByteArray& output = {}, int seconds = 0)
     {
         const QString path = folder() + QLatin1Char('/') + name;
         QFile script(path);
@@ -29,6 +31,8 @@ public:
                      "/bin/mv \"$record.part\" \"$record\"\n");
         if (!output.isEmpty())
             script.write("printf '%s\\n' '" + output + "'\n");
+        if (seconds > 0)
+            script.write("/bin/sleep " + QByteArray::number(seconds) + "\n");
         script.write("exit " + QByteArray::number(exitCode) + "\n");
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -37,12 +41,15 @@ public:
     bool ran(const QString& name) const { return QFile::exists(recordOf(name)); }
 
     // The arguments the program was run with, waiting for it up to the
-    // timeout, since detached programs record in their own time.
+    // timeout, since detached programs record in their own time; events run
+    // meanwhile, as some programs are started from the event loop.
     QStringList arguments(const QString& name, int timeoutMs = 10000) const
     {
         QDeadlineTimer deadline(timeoutMs);
-        while (!ran(name) && !deadline.hasExpired())
+        while (!ran(name) && !deadline.hasExpired()) {
+            QCoreApplication::processEvents();
             QThread::msleep(20);
+        }
         QFile record(recordOf(name));
         if (!record.open(QIODevice::ReadOnly))
             return {QStringLiteral("<not run>")};

@@ -3,17 +3,20 @@
 #include "support/ScopedEnvironment.h"
 
 #include "app/OpenWebPage.h"
+#include "platform/ShowWindowCommands.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 namespace {
-
-constexpr int SW_SHOWNORMAL = 1;
 
 TEST(WebCommand, CutsAtTheQuotedPlaceholderFirstThenTheBareOne)
 {
@@ -86,6 +89,16 @@ protected:
                     "\n\n[Desktop Action private]\nExec=wrongbrowser %u\n");
     }
 
+    // Lets the event loop run, so whatever the launcher does later happens.
+    static void runEvents(int ms)
+    {
+        QDeadlineTimer deadline(ms);
+        while (!deadline.hasExpired()) {
+            QCoreApplication::processEvents();
+            QThread::msleep(10);
+        }
+    }
+
     FakePrograms m_fakes;
     QTemporaryDir m_data;
     ScopedEnvironment m_environment;
@@ -100,11 +113,28 @@ TEST_F(OpenWebPageTest, TheDesktopOpenerGetsTheAddressUntouchedAndNothingElseIsA
 
     EXPECT_TRUE(OpenWebPage(m_address, SW_SHOWNORMAL));
     EXPECT_EQ(m_fakes.arguments(QStringLiteral("xdg-open")), QStringList{m_address});
+    runEvents(500);
     EXPECT_FALSE(m_fakes.ran(QStringLiteral("xdg-mime")));
     EXPECT_FALSE(m_fakes.ran(QStringLiteral("fakebrowser")));
 }
 
-TEST_F(OpenWebPageTest, WhenTheOpenerFailsTheRegisteredHtmlProgramOpensTheAddress)
+TEST_F(OpenWebPageTest, AnOpenerThatStaysInTheForegroundIsNotWaitedForAndNeedsNoFallback)
+{
+    m_fakes.add(QStringLiteral("xdg-open"), 0, {}, 10);
+    registerHtmlHandler("fakebrowser %u");
+    m_fakes.add(QStringLiteral("fakebrowser"));
+
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(OpenWebPage(m_address, SW_SHOWNORMAL));
+    EXPECT_LT(clock.elapsed(), 100);
+    EXPECT_EQ(m_fakes.arguments(QStringLiteral("xdg-open")), QStringList{m_address});
+    runEvents(1000);
+    EXPECT_FALSE(m_fakes.ran(QStringLiteral("xdg-mime")));
+    EXPECT_FALSE(m_fakes.ran(QStringLiteral("fakebrowser")));
+}
+
+TEST_F(OpenWebPageTest, WhenTheOpenerFailsLaterTheRegisteredHtmlProgramOpensTheAddress)
 {
     m_fakes.add(QStringLiteral("xdg-open"), 3);
     registerHtmlHandler(R"(fakebrowser --new-window "%u" --private)");
@@ -128,9 +158,8 @@ TEST_F(OpenWebPageTest, WithoutAnOpenerTheRegisteredProgramIsUsed)
     EXPECT_EQ(m_fakes.arguments(QStringLiteral("fakebrowser")), QStringList{m_address});
 }
 
-TEST_F(OpenWebPageTest, AnswersFalseWhenNoWayWorks)
+TEST_F(OpenWebPageTest, WithoutAnOpenerAnswersFalseWhenTheRegisteredProgramCannotStart)
 {
-    m_fakes.add(QStringLiteral("xdg-open"), 4);
     {
         SCOPED_TRACE("no handler registered");
         m_fakes.add(QStringLiteral("xdg-mime"), 0);

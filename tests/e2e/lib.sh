@@ -50,7 +50,8 @@ eventually() {
 begin_viewer_walk() {
   work=$(mktemp -d)
   export XDG_CONFIG_HOME=$work/config
-  trap 'kill "${pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+  # A viewer ended by a signal still writes its settings as it closes.
+  trap '{ kill "${pid:-}" && wait_gone "$pid"; } 2>/dev/null || true; rm -rf "$work"' EXIT
   shots=${LUMORA_E2E_SHOTS:-$work/shots}
   mkdir -p "$shots" "$work/pics"
   title="Corvane Lumora 2003"

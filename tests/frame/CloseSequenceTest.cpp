@@ -44,7 +44,7 @@ TEST_F(CloseSequence, ClosingClearsThePictureAndStoresBarsAndPlacement)
     EXPECT_EQ(settings.readNumber(QStringLiteral("Control Bar State-Bar1"), QStringLiteral("BarID")), 59393u);
     const auto placement = stored();
     ASSERT_TRUE(placement);
-    EXPECT_EQ(placement->showCommand, CXTWindowPlacement::SW_SHOWNORMAL);
+    EXPECT_EQ(placement->showCommand, SW_SHOWNORMAL);
     EXPECT_EQ(placement->normalRect, kNormal);
 }
 
@@ -56,9 +56,9 @@ TEST_F(CloseSequence, PlacementComesBackNormalMaximisedOrFromMinimised)
         std::uint32_t storedShow;
         bool maximisedAgain;
     } cases[] = {
-        {"normal", Qt::WindowNoState, CXTWindowPlacement::SW_SHOWNORMAL, false},
-        {"maximised", Qt::WindowMaximized, CXTWindowPlacement::SW_SHOWMAXIMIZED, true},
-        {"minimised", Qt::WindowMinimized, CXTWindowPlacement::SW_SHOWNORMAL, false},
+        {"normal", Qt::WindowNoState, SW_SHOWNORMAL, false},
+        {"maximised", Qt::WindowMaximized, SW_SHOWMAXIMIZED, true},
+        {"minimised", Qt::WindowMinimized, SW_SHOWNORMAL, false},
     };
     for (const auto& c : cases) {
         auto first = std::make_unique<CPictalFrame>(settings);

@@ -1,33 +1,78 @@
 #include "BrowsingFixture.h"
 
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 
 namespace {
-constexpr std::uint16_t Open = 57601, Zoom50 = 32791, Zoom100 = 32788, Zoom200 = 32792, Fit = 32787, Actual = 32814;
-constexpr std::uint16_t AllZooms[] = {32789, 32809, 32810, 32790, 32811, 32791, 32812, 32788,
-                                      32792, 32793, 32794, 32795, 32796, 32797, 32798, 32800};
+constexpr std::uint16_t Zoom50 = 32791, Zoom100 = 32788, Zoom200 = 32792, Fit = 32787, Actual = 32814;
+constexpr std::uint16_t Next = 32785;
+
+// The View menu's zoom items as the user sees them, written out here on
+// their own so that a swapped pair in the program's table shows.
+const struct {
+    const char* text;
+    std::uint16_t id;
+    int percent;
+} ViewZooms[] = {
+    {"10%", 32789, 10},   {"12%", 32809, 12},   {"16%", 32810, 16},   {"25%", 32790, 25},
+    {"33%", 32811, 33},   {"50%", 32791, 50},   {"66%", 32812, 66},   {"100%", 32788, 100},
+    {"200%", 32792, 200}, {"300%", 32793, 300}, {"400%", 32794, 400}, {"500%", 32795, 500},
+    {"600%", 32796, 600}, {"700%", 32797, 700}, {"800%", 32798, 800}, {"1000%", 32800, 1000},
+};
 
 struct ZoomCommands : BrowsingFixture {
     // The zoom items that carry a check mark.
     std::vector<std::uint16_t> checkedZooms()
     {
         std::vector<std::uint16_t> ids;
-        for (std::uint16_t id : AllZooms)
-            if (checked(id))
-                ids.push_back(id);
+        for (const auto& zoom : ViewZooms)
+            if (checked(zoom.id))
+                ids.push_back(zoom.id);
         if (checked(Actual))
             ids.push_back(Actual);
         if (checked(Fit))
             ids.push_back(Fit);
         return ids;
     }
+
+    // View, Zoom: the submenu's items in order.
+    QList<QAction*> zoomSubmenu()
+    {
+        for (QAction* top : frame->menuBar()->actions())
+            if (top->menu() && top->text() == QStringLiteral("&View"))
+                for (QAction* item : top->menu()->actions())
+                    if (item->menu() && item->text() == QStringLiteral("&Zoom"))
+                        return item->menu()->actions();
+        return {};
+    }
 };
 } // namespace
+
+TEST_F(ZoomCommands, EachViewMenuZoomItemSetsItsPercentAndCarriesTheOnlyMark)
+{
+    makePicture(QStringLiteral("a.png"), {300, 200});
+    openThroughDialog(path(QStringLiteral("a.png")));
+    const QList<QAction*> items = zoomSubmenu();
+    ASSERT_EQ(items.size(), static_cast<qsizetype>(std::size(ViewZooms)));
+    for (int i = 0; i < items.size(); ++i) {
+        const auto& expected = ViewZooms[i];
+        EXPECT_EQ(items[i]->text(), QString::fromLatin1(expected.text)) << i;
+        EXPECT_EQ(items[i]->data().toInt(), expected.id) << expected.text;
+        items[i]->trigger();
+        EXPECT_EQ(view().GetZoom(), expected.percent) << expected.text;
+        std::vector<std::uint16_t> marks{expected.id};
+        if (expected.percent == 100)
+            marks.push_back(Actual);
+        EXPECT_EQ(checkedZooms(), marks) << expected.text;
+    }
+}
 
 TEST_F(ZoomCommands, TheFirstDialogOpenShowsActualPixelsWhateverTheEmptyViewWasSetTo)
 {
     makePicture(QStringLiteral("a.png"), {300, 200});
     makePicture(QStringLiteral("b.png"), {300, 200});
+    makePicture(QStringLiteral("c.png"), {2000, 300}); // fits at another zoom than b.png
     view().OnZoomCommand(1117);   // "Fit to window" from the right-click menu of the empty view
     ASSERT_TRUE(view().IsFitToWindow());
     ASSERT_EQ(view().GetZoom(), 10);
@@ -42,12 +87,16 @@ TEST_F(ZoomCommands, TheFirstDialogOpenShowsActualPixelsWhateverTheEmptyViewWasS
     openThroughDialog(path(QStringLiteral("b.png")));
     EXPECT_EQ(view().GetZoom(), 200);
     frame->SendCommand(Fit);
-    const int fitted = view().GetZoom();
+    const int fittedB = view().GetZoom();
     frame->SendCommand(Zoom50);
     frame->SendCommand(Fit);
-    frame->SendCommand(32785 /* Next */);
+    frame->SendCommand(Next);
+    ASSERT_EQ(QFileInfo(frame->pane().currentPath).fileName(), QStringLiteral("c.png"));
     EXPECT_TRUE(view().IsFitToWindow());
-    EXPECT_EQ(view().GetZoom(), fitted);
+    const QSize area = view().size() * view().devicePixelRatio();
+    const int fittedC = std::min(area.width() * 100 / 2000, area.height() * 100 / 300);
+    ASSERT_NE(fittedC, fittedB);
+    EXPECT_EQ(view().GetZoom(), fittedC);
 }
 
 TEST_F(ZoomCommands, FitCarriesTheMarkOfTheComputedZoomOnlyWhenItIsAMenuValue)
@@ -87,8 +136,8 @@ TEST_F(ZoomCommands, AFixedZoomEndsFitModeAndSurvivesAResize)
 
 TEST_F(ZoomCommands, WithoutAPictureTheItemsAreDisabledAndUnmarkedAndDoNothing)
 {
-    for (std::uint16_t id : AllZooms)
-        EXPECT_FALSE(enabled(id)) << id;
+    for (const auto& zoom : ViewZooms)
+        EXPECT_FALSE(enabled(zoom.id)) << zoom.text;
     EXPECT_FALSE(enabled(Fit));
     EXPECT_FALSE(enabled(Actual));
     EXPECT_TRUE(checkedZooms().empty());

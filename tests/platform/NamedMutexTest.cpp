@@ -37,15 +37,18 @@ TEST(NamedMutex, AHolderUnderTheSameNameMakesOthersWait)
     EXPECT_TRUE(acquired);
 }
 
-TEST(NamedMutex, AnUnsafeFolderGivesNoMutexAndSaysWhy)
+TEST(NamedMutex, WithoutAnySafeFolderThereIsNoMutexAndItSaysWhy)
 {
     RuntimeSandbox sandbox;
-    ASSERT_TRUE(QFile::setPermissions(sandbox.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                          QFile::ReadGroup | QFile::ExeGroup));
+    const auto openToTheGroup = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                QFile::WriteGroup | QFile::ExeGroup;
+    ASSERT_TRUE(QFile::setPermissions(sandbox.path(), openToTheGroup));
+    ASSERT_TRUE(QFile::setPermissions(sandbox.cachePath(), openToTheGroup));
     platform::NamedMutex mutex(QStringLiteral("mutex test"));
     EXPECT_FALSE(mutex.valid());
     EXPECT_FALSE(mutex.lock());
-    EXPECT_TRUE(mutex.error().contains(QLatin1String("open to other users")));
+    EXPECT_EQ(mutex.error(), sandbox.path() + QStringLiteral(": open to other users; ") + sandbox.cachePath() +
+                                 QStringLiteral(": open to other users"));
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ protected:
         platform::NamedMutexLocker guard(m_guard);
         section.close(guard);
     }
-    QString file() const { return platform::runtimeObjectPath(m_sandbox.path(), m_name); }
+    QString file() const { return RuntimeSandbox::objectPath(m_name); }
 
     RuntimeSandbox m_sandbox;
     const QString m_name = QStringLiteral("section test");

@@ -1,4 +1,5 @@
 #include "support/QtPrinting.h"
+#include "support/RuntimeSandbox.h"
 #include "support/ScopedEnvironment.h"
 
 #include "platform/RuntimeFolder.h"
@@ -7,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -14,60 +16,126 @@
 
 namespace {
 
-TEST(RuntimeFolder, TakesTheSessionFolderOnlyWhenItIsPrivate)
+mode_t modeOf(const QString& path)
 {
-    QTemporaryDir base;
-    const QString good = base.path() + QStringLiteral("/good");
-    const QString open = base.path() + QStringLiteral("/open");
-    const QString link = base.path() + QStringLiteral("/link");
-    const QString file = base.path() + QStringLiteral("/file");
-    ASSERT_EQ(::mkdir(QFile::encodeName(good).constData(), 0700), 0);
-    ASSERT_EQ(::mkdir(QFile::encodeName(open).constData(), 0700), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0770), 0);
-    ASSERT_TRUE(QFile::link(good, link));
-    QFile(file).open(QIODevice::WriteOnly);
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
 
+// Session and display as a test names them, whatever the machine has.
+class SessionEnvironment {
+public:
+    SessionEnvironment(const char* session, const char* wayland, const char* x11)
+    {
+        for (const auto& [name, value] :
+             {std::pair{"XDG_SESSION_ID", session}, {"WAYLAND_DISPLAY", wayland}, {"DISPLAY", x11}}) {
+            m_environment.set(name, value ? QByteArray(value) : QByteArray());
+            if (!value)
+                qunsetenv(name);
+        }
+    }
+
+private:
+    ScopedEnvironment m_environment;
+};
+
+TEST(RuntimeFolder, TheScopeIsTheLoginSessionElseTheDisplay)
+{
     struct Case {
-        QString folder;
-        const char* error;  // nullptr: accepted
+        const char* session;
+        const char* wayland;
+        const char* x11;
+        const char* scope;
     };
     const Case cases[] = {
-        {good, nullptr},
-        {open, "is open to other users"},
-        {link, "is not a folder"},
-        {file, "is not a folder"},
-        {base.path() + QStringLiteral("/missing"), "cannot inspect"},
+        {"c2", "wayland-0", ":1", "session-c2"},
+        {nullptr, "wayland-1", ":1", "display-wayland-1"},
+        {nullptr, nullptr, ":1", "display-:1"},
+        {nullptr, nullptr, ":1.0", "display-:1"},  // one display, whichever screen
+        {nullptr, nullptr, "localhost:10.2", "display-localhost:10"},
+        {nullptr, nullptr, nullptr, "display-none"},
     };
     for (const Case& c : cases) {
-        ScopedEnvironment environment;
-        environment.set("XDG_RUNTIME_DIR", QFile::encodeName(c.folder));
-        const platform::RuntimeFolder result = platform::privateRuntimeFolder();
-        if (!c.error) {
-            EXPECT_EQ(result.path, c.folder);
-        } else {
-            EXPECT_TRUE(result.path.isEmpty()) << qPrintable(c.folder);
-            EXPECT_TRUE(result.error.contains(QLatin1String(c.error))) << qPrintable(result.error);
-        }
+        SessionEnvironment environment(c.session, c.wayland, c.x11);
+        EXPECT_EQ(platform::sessionScope(), QString::fromUtf8(c.scope)) << c.scope;
     }
 }
 
-TEST(RuntimeFolder, WithoutASessionFolderMakesAPrivateOneOfItsOwn)
+TEST(RuntimeFolder, EachSessionHasAPrivateFolderInsideTheRuntimeFolder)
 {
-    QTemporaryDir temporary;
-    ScopedEnvironment environment;
-    environment.set("TMPDIR", QFile::encodeName(temporary.path()));
-    environment.set("XDG_RUNTIME_DIR", {});
-    qunsetenv("XDG_RUNTIME_DIR");
+    RuntimeSandbox sandbox;
+    QString first;
+    {
+        SessionEnvironment environment(nullptr, nullptr, ":1");
+        first = platform::privateRuntimeFolder().path;
+        EXPECT_EQ(first, sandbox.path() + QStringLiteral("/lumora/display-:1"));
+        EXPECT_EQ(platform::privateRuntimeFolder().path, first);  // found again
+    }
+    SessionEnvironment environment(nullptr, nullptr, ":2");
+    const QString second = platform::privateRuntimeFolder().path;
+    EXPECT_EQ(second, sandbox.path() + QStringLiteral("/lumora/display-:2"));
+    for (const QString& folder : {sandbox.path() + QStringLiteral("/lumora"), first, second})
+        EXPECT_EQ(modeOf(folder), 0700u) << qPrintable(folder);
+}
 
-    const platform::RuntimeFolder result = platform::privateRuntimeFolder();
-    ASSERT_EQ(result.path, temporary.path() + QStringLiteral("/lumora-runtime-%1").arg(::geteuid()));
-    struct stat info {};
-    ASSERT_EQ(::stat(QFile::encodeName(result.path).constData(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0700u);
+TEST(RuntimeFolder, ARuntimeFolderNotTheUsersAloneGivesWayToTheCacheFolder)
+{
+    SessionEnvironment session(nullptr, nullptr, ":1");
+    RuntimeSandbox sandbox;
+    QTemporaryDir base;
+    const QString open = base.path() + QStringLiteral("/open");
+    const QString link = base.path() + QStringLiteral("/link");
+    const QString file = base.path() + QStringLiteral("/file");
+    const QString openInside = base.path() + QStringLiteral("/openInside");
+    ASSERT_TRUE(QDir().mkdir(open));
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0770), 0);
+    ASSERT_TRUE(QFile::link(sandbox.path(), link));
+    QFile(file).open(QIODevice::WriteOnly);
+    // Our own folder inside, but someone opened it up.
+    ASSERT_TRUE(QDir().mkpath(openInside + QStringLiteral("/lumora")));
+    ASSERT_EQ(::chmod(QFile::encodeName(openInside).constData(), 0700), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(openInside + QStringLiteral("/lumora")).constData(), 0777), 0);
 
-    // One that someone opened up is not used.
-    ASSERT_EQ(::chmod(QFile::encodeName(result.path).constData(), 0755), 0);
-    EXPECT_TRUE(platform::privateRuntimeFolder().path.isEmpty());
+    const QString cached =
+        sandbox.cachePath() + QStringLiteral("/lumora/") + QSysInfo::machineHostName() + QStringLiteral("-display-:1");
+    for (const QString& runtime : {open, link, file, base.path() + QStringLiteral("/missing"), openInside, QString()}) {
+        ScopedEnvironment environment;
+        environment.set("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        const platform::RuntimeFolder result = platform::privateRuntimeFolder();
+        EXPECT_EQ(result.path, cached) << qPrintable(runtime) << " " << qPrintable(result.error);
+        EXPECT_EQ(modeOf(cached), 0700u);
+    }
+}
+
+TEST(RuntimeFolder, WithoutAnySafeFolderThereIsNoneAndTheErrorSaysWhereAndWhy)
+{
+    SessionEnvironment session(nullptr, nullptr, ":1");
+    RuntimeSandbox sandbox;
+    ASSERT_EQ(::chmod(QFile::encodeName(sandbox.path()).constData(), 0755), 0);
+    QTemporaryDir base;
+    const QString home = base.path() + QStringLiteral("/home");
+    ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/.cache")));
+    ASSERT_EQ(::chmod(QFile::encodeName(home + QStringLiteral("/.cache")).constData(), 0777), 0);
+
+    const QString file = base.path() + QStringLiteral("/file");
+    QFile(file).open(QIODevice::WriteOnly);
+
+    struct Case {
+        QByteArray cacheHome;
+        QString error;
+    };
+    const Case cases[] = {
+        {QFile::encodeName(file), file + QStringLiteral(": not a folder")},
+        {"relative/ignored", home + QStringLiteral("/.cache: open to other users")},  // falls back to HOME
+    };
+    for (const Case& c : cases) {
+        ScopedEnvironment environment;
+        environment.set("XDG_CACHE_HOME", c.cacheHome);
+        environment.set("HOME", QFile::encodeName(home));
+        const platform::RuntimeFolder result = platform::privateRuntimeFolder();
+        EXPECT_TRUE(result.path.isEmpty());
+        EXPECT_EQ(result.error, sandbox.path() + QStringLiteral(": open to other users; ") + c.error);
+    }
 }
 
 TEST(RuntimeFolder, ObjectNamesStayInsideTheFolderAndApart)

@@ -11,8 +11,11 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 
+#include <cstring>
 #include <vector>
 
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -81,6 +84,43 @@ TEST(WindowRaise, LongInstanceNamesStillGiveAUsableSocket)
 
     platform::WindowRaiseServer server(name);
     EXPECT_TRUE(server.isListening());
+}
+
+// A socket file whose listener is gone, as a killed copy leaves it.
+void leaveDeadSocket(const QString& path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, encoded.constData(), encoded.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+}
+
+TEST(WindowRaise, OnlySocketsNobodyAnswersOnAreCleared)
+{
+    RuntimeSandbox sandbox;
+    const QString name = QStringLiteral("clear test");
+    const QString longName(200, QLatin1Char('n'));
+    const QString dead = platform::windowRaiseSocketPath(name, 4'999'990);
+    const QString deadLong = platform::windowRaiseSocketPath(longName, 4'999'991);
+    const QString otherName = platform::windowRaiseSocketPath(QStringLiteral("clear test 2"), 4'999'992);
+    const QString notASocket = platform::windowRaiseSocketPath(name, 4'999'993);
+    const QString notAnId = platform::windowRaiseSocketPath(name, 4'999'994) + QStringLiteral("x");
+    for (const QString& path : {dead, deadLong, otherName, notAnId})
+        leaveDeadSocket(path);
+    QFile(notASocket).open(QIODevice::WriteOnly);
+    platform::WindowRaiseServer alive(name);
+    ASSERT_TRUE(alive.isListening());
+    const QString alivePath = platform::windowRaiseSocketPath(name, QCoreApplication::applicationPid());
+
+    EXPECT_EQ(platform::clearUnansweredWindowSockets(name), 1);
+    EXPECT_EQ(platform::clearUnansweredWindowSockets(longName), 1);
+    EXPECT_FALSE(QFileInfo::exists(dead));
+    EXPECT_FALSE(QFileInfo::exists(deadLong));
+    for (const QString& kept : {otherName, notASocket, notAnId, alivePath})
+        EXPECT_TRUE(QFileInfo::exists(kept)) << qPrintable(kept);
 }
 
 TEST(WindowRaise, TheStartsTokenComesFromTheDesktopsVariables)

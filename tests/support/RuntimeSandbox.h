@@ -1,32 +1,54 @@
 #pragma once
 
+#include "platform/RuntimeFolder.h"
+
 #include <QByteArray>
 #include <QTemporaryDir>
 #include <QtGlobal>
 
-// Points XDG_RUNTIME_DIR (for this process and every process it starts) at
-// a fresh private folder for one test, so tests never meet a running copy of
-// the viewer nor each other.
+#include <utility>
+#include <vector>
+
+// Points XDG_RUNTIME_DIR and XDG_CACHE_HOME (for this process and every
+// process it starts) at fresh private folders for one test, so tests never
+// meet a running copy of the viewer, each other, or the user's own cache.
 class RuntimeSandbox {
 public:
-    RuntimeSandbox() : m_saved(qgetenv("XDG_RUNTIME_DIR")), m_hadValue(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
+    RuntimeSandbox()
     {
-        qputenv("XDG_RUNTIME_DIR", m_folder.path().toLocal8Bit());
+        set("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit());
+        set("XDG_CACHE_HOME", m_cache.path().toLocal8Bit());
     }
     ~RuntimeSandbox()
     {
-        if (m_hadValue)
-            qputenv("XDG_RUNTIME_DIR", m_saved);
-        else
-            qunsetenv("XDG_RUNTIME_DIR");
+        for (const auto& [name, saved] : m_saved) {
+            if (saved.second)
+                qputenv(name.constData(), saved.first);
+            else
+                qunsetenv(name.constData());
+        }
     }
     RuntimeSandbox(const RuntimeSandbox&) = delete;
     RuntimeSandbox& operator=(const RuntimeSandbox&) = delete;
 
-    QString path() const { return m_folder.path(); }
+    // What XDG_RUNTIME_DIR names.
+    QString path() const { return m_runtime.path(); }
+    // What XDG_CACHE_HOME names.
+    QString cachePath() const { return m_cache.path(); }
+    // Where a named object of this session lives.
+    static QString objectPath(const QString& name)
+    {
+        return platform::runtimeObjectPath(platform::privateRuntimeFolder().path, name);
+    }
 
 private:
-    QTemporaryDir m_folder;  // created with mode 0700
-    QByteArray m_saved;
-    bool m_hadValue;
+    void set(const QByteArray& name, const QByteArray& value)
+    {
+        m_saved.push_back({name, {qgetenv(name.constData()), qEnvironmentVariableIsSet(name.constData())}});
+        qputenv(name.constData(), value);
+    }
+
+    QTemporaryDir m_runtime;  // created with mode 0700
+    QTemporaryDir m_cache;
+    std::vector<std::pair<QByteArray, std::pair<QByteArray, bool>>> m_saved;
 };

@@ -18,7 +18,7 @@ TEST(WindowPlacementRecord, LaysOutFortyEightLittleEndianBytes)
     CXTWindowPlacement placement;
     placement.leadingWord = 0xAABBCCDD;
     placement.flags = 2;
-    placement.showCommand = CXTWindowPlacement::SW_SHOWMAXIMIZED;
+    placement.showCommand = SW_SHOWMAXIMIZED;
     placement.minPosition[0] = -1;
     placement.minPosition[1] = -2;
     placement.maxPosition[0] = -8;
@@ -63,7 +63,7 @@ TEST(WindowPlacementRecord, RefusesRecordsOfAnotherSizeOrWithoutARectangle)
     for (const auto& c : cases) {
         CXTWindowPlacement placement;
         EXPECT_FALSE(CXTWindowPlacement::fromBytes(c.bytes, placement)) << c.name;
-        EXPECT_EQ(placement.showCommand, CXTWindowPlacement::SW_SHOW) << c.name;
+        EXPECT_EQ(placement.showCommand, SW_SHOW) << c.name;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "viewing/ScrollRequest.h"
 #include "viewing/ViewHarness.h"
 
+#include <QPaintEngine>
 #include <QPalette>
 #include <gtest/gtest.h>
 
@@ -18,6 +19,59 @@ struct PixelCase {
     QPoint at;
     QColor expected;
     const char* what;
+};
+
+// A paint device that draws nothing and counts the picture pixels handed
+// to it: what the view's painting made the imaging kit produce.
+class PixelCountingDevice : public QPaintDevice {
+public:
+    explicit PixelCountingDevice(QSize size) : m_size(size) {}
+
+    long long PicturePixels() const { return m_engine.pixels; }
+
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return static_cast<int>(devicePixelRatioFScale());
+        case PdmDepth:
+            return 32;
+        default:
+            return 96;
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        Type type() const override { return QPaintEngine::User; }
+        void drawRects(const QRect*, int) override {}
+        void drawRects(const QRectF*, int) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawImage(const QRectF&, const QImage&, const QRectF& source, Qt::ImageConversionFlags) override
+        {
+            pixels += static_cast<long long>(source.width() * source.height());
+        }
+        long long pixels = 0;
+    };
+
+    QSize m_size;
+    mutable Engine m_engine;
 };
 
 class PictureView : public ::testing::Test {
@@ -128,9 +182,9 @@ TEST_F(PictureView, TransparentPictureBlendsOnceOverTheBackgroundAlsoAfterScroll
         EXPECT_EQ(different, 0) << after;
     };
     expectUniform("first paint");
-    view.ScrollByCode(VerticalScrollCode(LineDown), 0, true);
+    view.ScrollByCode(VerticalScrollCode(ScrollRequest::LineDown), 0, true);
     expectUniform("a line down");
-    view.ScrollByCode(HorizontalScrollCode(PageDown), 0, true);
+    view.ScrollByCode(HorizontalScrollCode(ScrollRequest::PageDown), 0, true);
     expectUniform("a page right");
     view.SetZoom(300);
     expectUniform("a zoom change");
@@ -144,9 +198,9 @@ TEST_F(PictureView, ScrolledPictureShowsTheRightPixels)
             stripes.setPixel(x, y, qRgb(x % 256, y % 256, (x / 256) * 100 + (y / 256) * 50));
     CxImage picture;
     view.SetPicture(&Load(picture, files.Write("stripes.png", stripes)));
-    view.ScrollByCode(VerticalScrollCode(LineDown), 0, true);
-    view.ScrollByCode(HorizontalScrollCode(PageDown), 0, true);
-    view.ScrollByCode(VerticalScrollCode(PageDown), 0, true);
+    view.ScrollByCode(VerticalScrollCode(ScrollRequest::LineDown), 0, true);
+    view.ScrollByCode(HorizontalScrollCode(ScrollRequest::PageDown), 0, true);
+    view.ScrollByCode(VerticalScrollCode(ScrollRequest::PageDown), 0, true);
     const QImage shot = host.Grab();
     const QPoint position = view.GetScrollPosition();
     ASSERT_EQ(position, QPoint(100, 116));
@@ -232,6 +286,36 @@ TEST_F(PictureView, NoPictureOrAnUndecodedOneShowsOnlyTheBackground)
             for (int x = 0; x < shot.width(); ++x)
                 other += QColor(shot.pixel(x, y)) != background;
         EXPECT_EQ(other, 0);
+    }
+}
+
+// A scrolled strip is all a paint covers: only its pixels are resampled, at
+// every zoom, and a whole repaint resamples the whole client once.
+TEST_F(PictureView, APaintResamplesOnlyTheRegionItCovers)
+{
+    CxImage picture;
+    view.SetPicture(&Load(picture, files.Solid("red.png", {1000, 1000}, Red)));
+    for (const int zoom : {33, 100, 300}) {
+        view.SetZoom(zoom);
+        Flush();
+        const QSize client = view.GetClientSize();
+        ASSERT_TRUE(view.IsVerticalBarShown()) << zoom;
+        const struct {
+            QRegion region;
+            const char* what;
+        } cases[] = {
+            {QRect(0, client.height() - 16, client.width(), 16), "the strip a line down uncovers"},
+            {QRegion(0, 0, 16, client.height()) + QRegion(0, 0, client.width(), 16), "a corner of two strips"},
+            {QRect(QPoint(0, 0), client), "the whole client"},
+        };
+        for (const auto& c : cases) {
+            PixelCountingDevice device(host.window.size());
+            view.render(&device, QPoint(), c.region, QWidget::DrawWindowBackground);
+            long long area = 0;
+            for (const QRect& part : c.region)
+                area += static_cast<long long>(part.width()) * part.height();
+            EXPECT_EQ(device.PicturePixels(), area) << zoom << "%: " << c.what;
+        }
     }
 }
 

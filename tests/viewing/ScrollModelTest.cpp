@@ -1,6 +1,8 @@
 #include "viewing/ScrollRequest.h"
 #include "viewing/ViewHarness.h"
 
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <gtest/gtest.h>
 
 namespace {
@@ -143,10 +145,10 @@ TEST_F(ScrollModel, APageMovesAHundredWindowPixelsAtEveryZoom)
         for (const int zoom : {10, 33, 100, 300, 1000}) {
             view.SetZoom(zoom);
             view.ScrollToPixelPosition({0, 0});
-            EXPECT_TRUE(view.ScrollByCode(VerticalScrollCode(PageDown), 0, true));
-            EXPECT_TRUE(view.ScrollByCode(HorizontalScrollCode(PageDown), 0, true));
+            EXPECT_TRUE(view.ScrollByCode(VerticalScrollCode(ScrollRequest::PageDown), 0, true));
+            EXPECT_TRUE(view.ScrollByCode(HorizontalScrollCode(ScrollRequest::PageDown), 0, true));
             EXPECT_EQ(Position(), QPoint(100, 100)) << zoom;
-            EXPECT_TRUE(view.ScrollByCode(VerticalScrollCode(LineDown), 0, true));
+            EXPECT_TRUE(view.ScrollByCode(VerticalScrollCode(ScrollRequest::LineDown), 0, true));
             EXPECT_EQ(Position(), QPoint(100, 116)) << zoom;
         }
     }
@@ -159,22 +161,22 @@ TEST_F(ScrollModel, ScrollingStopsAtZeroAndAtTheZoomedSizeLessTheClient)
     view.SetZoom(300);
     const QSize limit = view.GetZoomedSize() - view.GetClientSize();
 
-    EXPECT_FALSE(view.ScrollByCode(VerticalScrollCode(LineUp), 0, true));
+    EXPECT_FALSE(view.ScrollByCode(VerticalScrollCode(ScrollRequest::LineUp), 0, true));
     EXPECT_FALSE(view.ScrollByOffset(-5, -5, true));
     EXPECT_EQ(Position(), QPoint(0, 0));
 
-    EXPECT_TRUE(view.ScrollByCode(VerticalScrollCode(Bottom), 0, true));
-    EXPECT_TRUE(view.ScrollByCode(HorizontalScrollCode(Bottom), 0, true));
+    EXPECT_TRUE(view.ScrollByCode(VerticalScrollCode(ScrollRequest::Bottom), 0, true));
+    EXPECT_TRUE(view.ScrollByCode(HorizontalScrollCode(ScrollRequest::Bottom), 0, true));
     EXPECT_EQ(Position(), QPoint(limit.width(), limit.height()));
-    EXPECT_FALSE(view.ScrollByCode(VerticalScrollCode(PageDown), 0, true));
+    EXPECT_FALSE(view.ScrollByCode(VerticalScrollCode(ScrollRequest::PageDown), 0, true));
     EXPECT_FALSE(view.ScrollByOffset(1, 1, true));
     EXPECT_FALSE(view.ScrollByOffset(INT_MAX, INT_MAX, true));
 
     EXPECT_TRUE(view.ScrollByOffset(INT_MIN, 0, true));
     EXPECT_EQ(Position().x(), 0);
-    EXPECT_TRUE(view.ScrollByCode(VerticalScrollCode(ThumbTrack), 250, true));
+    EXPECT_TRUE(view.ScrollByCode(VerticalScrollCode(ScrollRequest::ThumbTrack), 250, true));
     EXPECT_EQ(Position().y(), 250);
-    EXPECT_TRUE(view.ScrollByCode(VerticalScrollCode(ThumbTrack), 1'000'000, true));
+    EXPECT_TRUE(view.ScrollByCode(VerticalScrollCode(ScrollRequest::ThumbTrack), 1'000'000, true));
     EXPECT_EQ(Position().y(), limit.height()); // full-width thumb positions, limited
 }
 
@@ -193,7 +195,7 @@ TEST_F(ScrollModel, AGrowingWindowPullsThePositionBackIntoRange)
 {
     Open({400, 300});
     view.SetContentSize({600, 500}, Page, Line);
-    view.ScrollByCode(VerticalScrollCode(Bottom), 0, true);
+    view.ScrollByCode(VerticalScrollCode(ScrollRequest::Bottom), 0, true);
     host->Resize(view, {700, 600});
     EXPECT_FALSE(view.IsVerticalBarShown());
     EXPECT_EQ(Position().y(), 0);
@@ -242,14 +244,58 @@ TEST_F(ScrollModel, WindowTooSmallForBothBarsHidesThemAndKeepsThePosition)
 TEST_F(ScrollModel, AZoomChangeRepaintsOnceAndSoDoesTheSameZoom)
 {
     Open();
+    view.SetDefaultAnchor(COXScrollWnd::Anchor::Centre);
     view.SetContentSize({2000, 2000}, Page, Line);
-    for (const int zoom : {300, 300, 20}) {
+    view.ScrollToPixelPosition({300, 300});
+    // Small steps, so that the anchor's scroll would move pixels rather
+    // than redraw them all.
+    for (const int zoom : {110, 110, 100}) {
+        Flush();
+        const QImage before = host->StoredPixels();
         view.ResetPaints();
         view.SetZoom(zoom);
+        // Nothing is drawn or moved while the scroll state is rebuilt: the
+        // anchor's scroll would move pixels to a place the new zoom never
+        // shows.
+        EXPECT_EQ(view.paints, 0) << zoom;
+        EXPECT_TRUE(host->StoredPixels() == before) << zoom << ": pixels moved inside the zoom change";
         Flush();
         EXPECT_EQ(view.paints, 1) << zoom;
         EXPECT_TRUE((QRegion(QRect(QPoint(0, 0), view.GetClientSize())) - view.painted).isEmpty()) << zoom;
     }
+}
+
+TEST_F(ScrollModel, APanoramaFittedInAWindowThatWidensAndNarrowsReachesItsEnd)
+{
+    Open({800, 600});
+    view.SetContentSize({15000, 300}, Page, Line);
+    view.SetFitMode(true);
+    for (const int width : {800, 1250, 800, 1400}) {
+        host->Resize(view, {width, 600});
+        ASSERT_EQ(view.GetZoom(), 10) << width; // the same zoom at every width
+        ASSERT_TRUE(view.IsHorizontalBarShown()) << width;
+        view.ScrollByCode(HorizontalScrollCode(ScrollRequest::Bottom), 0, true);
+        const int client = view.GetClientSize().width();
+        EXPECT_EQ(Position().x(), 1500 - client) << width;
+        EXPECT_EQ(view.GetContentOrigin().x() + view.GetZoomedSize().width(), client) << width << ": the end shows";
+        view.ScrollByCode(HorizontalScrollCode(ScrollRequest::Top), 0, true);
+        EXPECT_EQ(Position().x(), 0) << width;
+    }
+}
+
+TEST_F(ScrollModel, ZoomingFromAViewWithoutBarsKeepsItsCentre)
+{
+    Open({800, 600});
+    view.SetDefaultAnchor(COXScrollWnd::Anchor::Centre);
+    view.SetContentSize({1600, 1200}, Page, Line);
+    view.SetFitMode(true);
+    ASSERT_EQ(view.GetZoom(), 50);
+    ASSERT_FALSE(view.IsHorizontalBarShown() || view.IsVerticalBarShown());
+
+    view.OnZoomCommand(1109); // "200%": the content's centre (800, 600) stays at the view's centre
+    ASSERT_TRUE(view.IsHorizontalBarShown() && view.IsVerticalBarShown());
+    const QSize client = view.GetClientSize();
+    EXPECT_EQ(Position() + QPoint(client.width() / 2, client.height() / 2), QPoint(1600, 1200));
 }
 
 TEST_F(ScrollModel, ALineScrollRepaintsOnlyTheUncoveredStripAtOnce)
@@ -263,10 +309,10 @@ TEST_F(ScrollModel, ALineScrollRepaintsOnlyTheUncoveredStripAtOnce)
         QRect strip;
     };
     const Case cases[] = {
-        {VerticalScrollCode(LineDown), QRect(0, client.height() - 16, client.width(), 16)},
-        {VerticalScrollCode(LineUp), QRect(0, 0, client.width(), 16)},
-        {HorizontalScrollCode(LineDown), QRect(client.width() - 16, 0, 16, client.height())},
-        {VerticalScrollCode(PageDown), QRect(0, client.height() - 100, client.width(), 100)},
+        {VerticalScrollCode(ScrollRequest::LineDown), QRect(0, client.height() - 16, client.width(), 16)},
+        {VerticalScrollCode(ScrollRequest::LineUp), QRect(0, 0, client.width(), 16)},
+        {HorizontalScrollCode(ScrollRequest::LineDown), QRect(client.width() - 16, 0, 16, client.height())},
+        {VerticalScrollCode(ScrollRequest::PageDown), QRect(0, client.height() - 100, client.width(), 100)},
     };
     for (const Case& c : cases) {
         view.ResetPaints();
@@ -277,6 +323,57 @@ TEST_F(ScrollModel, ALineScrollRepaintsOnlyTheUncoveredStripAtOnce)
         Flush();
         EXPECT_EQ(view.painted, QRegion(c.strip)) << "nothing more later";
     }
+}
+
+// The bars as a user works them with the mouse: an arrow, the trough, the
+// thumb. Each moves the view by the view's own steps, and the bar shows
+// where the view went.
+TEST_F(ScrollModel, TheBarsOwnArrowTroughAndThumbScrollTheView)
+{
+    Open();
+    view.SetContentSize({1000, 4000}, Page, Line);
+    QScrollBar* bar = nullptr;
+    for (QScrollBar* child : view.findChildren<QScrollBar*>())
+        if (child->orientation() == Qt::Vertical)
+            bar = child;
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->isVisible());
+    const auto centreOf = [bar](QStyle::SubControl part) {
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = bar->orientation();
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = bar->sliderPosition();
+        option.sliderValue = bar->value();
+        option.singleStep = bar->singleStep();
+        option.pageStep = bar->pageStep();
+        option.upsideDown = bar->invertedAppearance();
+        return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar).center();
+    };
+
+    QTest::mouseClick(bar, Qt::LeftButton, {}, centreOf(QStyle::SC_ScrollBarAddLine));
+    EXPECT_EQ(Position().y(), 16) << "arrow";
+    EXPECT_EQ(bar->value(), 16);
+
+    QTest::mouseClick(bar, Qt::LeftButton, {}, centreOf(QStyle::SC_ScrollBarAddPage));
+    EXPECT_EQ(Position().y(), 116) << "trough";
+    EXPECT_EQ(bar->value(), 116);
+
+    const QPoint thumb = centreOf(QStyle::SC_ScrollBarSlider);
+    QTest::mousePress(bar, Qt::LeftButton, {}, thumb);
+    QTest::mouseMove(bar, thumb + QPoint(0, 100));
+    const int dragged = Position().y();
+    EXPECT_GT(dragged, 116) << "thumb drag";
+    EXPECT_EQ(bar->value(), dragged);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, thumb + QPoint(0, 100));
+    EXPECT_EQ(Position().y(), dragged) << "the end of the drag keeps the place";
+    EXPECT_EQ(bar->value(), dragged);
+
+    view.ScrollByCode(VerticalScrollCode(ScrollRequest::Bottom), 0, true);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, centreOf(QStyle::SC_ScrollBarAddLine));
+    EXPECT_EQ(Position().y(), bar->maximum()) << "an arrow past the end stops there";
+    EXPECT_EQ(bar->value(), Position().y());
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QBackingStore>
 #include <QImage>
+#include <QLinearGradient>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
@@ -33,6 +35,7 @@ public:
     }
 
 protected:
+    // Stripes that move with the content, so moved pixels show.
     void paintEvent(QPaintEvent* e) override
     {
         const QRegion client = e->region() & ClientRectLogical();
@@ -40,6 +43,14 @@ protected:
             return;
         ++paints;
         painted += client;
+        QPainter dc(this);
+        UseWindowPixels(dc);
+        const QPointF origin = GetContentOrigin();
+        QLinearGradient stripes(origin, origin + QPointF(64, 37));
+        stripes.setSpread(QGradient::RepeatSpread);
+        stripes.setColorAt(0, Qt::red);
+        stripes.setColorAt(1, Qt::blue);
+        dc.fillRect(QRect(QPoint(0, 0), GetClientSize()), stripes);
     }
 };
 
@@ -105,6 +116,17 @@ public:
         return screen->grabWindow(window.winId(), 0, 0, window.width(), window.height())
             .toImage()
             .convertToFormat(QImage::Format_RGB32);
+    }
+
+    // The pixels the window holds now, without painting what is pending
+    // first (offscreen only: there they live in the backing store).
+    QImage StoredPixels()
+    {
+        QBackingStore* store = window.backingStore();
+        QPaintDevice* device = store ? store->paintDevice() : nullptr;
+        if (!device || device->devType() != QInternal::Image)
+            return {};
+        return static_cast<QImage*>(device)->copy();
     }
 
     QWidget window;

@@ -1,5 +1,6 @@
 #include "viewing/ViewHarness.h"
 #include "viewing/ZoomMenu.h"
+#include "viewing/ZoomTable.h"
 
 #include <QAction>
 #include <QMenu>
@@ -18,6 +19,15 @@ QStringList CheckedTexts(const QMenu& menu)
             checked += action->text();
     }
     return checked;
+}
+
+// Items that would show an empty check box: checkable but not checked.
+int EmptyBoxes(const QMenu& menu)
+{
+    int boxes = 0;
+    for (const QAction* action : menu.actions())
+        boxes += action->menu() ? EmptyBoxes(*action->menu()) : action->isCheckable() && !action->isChecked();
+    return boxes;
 }
 
 TEST(ZoomMenu, HoldsTheZoomSubmenuThenFitAndActualPixels)
@@ -61,8 +71,11 @@ TEST(ZoomMenu, CheckMarksFollowTheZoomAndTheFitFlag)
         {47, false, {}},
         {1000, false, {"1000%"}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(CheckedTexts(*zoommenu::BuildZoomContextMenu(c.zoom, c.fit, nullptr)), c.checked) << c.zoom;
+    for (const Case& c : cases) {
+        const std::unique_ptr<QMenu> menu = zoommenu::BuildZoomContextMenu(c.zoom, c.fit, nullptr);
+        EXPECT_EQ(CheckedTexts(*menu), c.checked) << c.zoom;
+        EXPECT_EQ(EmptyBoxes(*menu), 0) << c.zoom << ": only the marks show, as in the View menu";
+    }
 }
 
 class ZoomMenuOnView : public ::testing::Test {
@@ -162,7 +175,7 @@ TEST_F(ZoomMenuOnView, AMouseRequestOpensAtThePointer)
 TEST_F(ZoomMenuOnView, ChoosingActualPixelsInFitModeEndsTheMode)
 {
     view.SetContentSize({1600, 1200}, {100, 100}, {16, 16});
-    view.OnZoomCommand(zoommenu::FitToWindowId);
+    view.OnZoomCommand(zoom::ContextFitToWindowId);
     ASSERT_EQ(view.GetZoom(), 50);
     ChooseFromMenu([&] { view.ShowZoomMenu(QPoint(), true); }, "Actual Pixels");
     EXPECT_EQ(checked, QStringList({"50%", "Fit to window"}));
@@ -172,7 +185,7 @@ TEST_F(ZoomMenuOnView, ChoosingActualPixelsInFitModeEndsTheMode)
 
 TEST_F(ZoomMenuOnView, WorksWithoutContent)
 {
-    view.OnZoomCommand(zoommenu::FitToWindowId); // an empty content fits at the minimum
+    view.OnZoomCommand(zoom::ContextFitToWindowId); // an empty content fits at the minimum
     EXPECT_EQ(view.GetZoom(), 10);
     EXPECT_TRUE(view.IsFitToWindow());
     view.OnZoomCommand(1109); // "200%"

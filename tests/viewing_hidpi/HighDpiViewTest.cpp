@@ -94,8 +94,8 @@ TEST_F(HighDpiView, StepsAreDevicePixelsAndScrolledPixelsStayExact)
         const char* what;
     };
     const Case cases[] = {
-        {[&] { view.ScrollByCode(VerticalScrollCode(PageDown), 0, true); }, {0, 100}, "a page: 50 logical pixels, moved"},
-        {[&] { view.ScrollByCode(HorizontalScrollCode(LineDown), 0, true); }, {16, 100}, "a line: 8 logical pixels, moved"},
+        {[&] { view.ScrollByCode(VerticalScrollCode(ScrollRequest::PageDown), 0, true); }, {0, 100}, "a page: 50 logical pixels, moved"},
+        {[&] { view.ScrollByCode(HorizontalScrollCode(ScrollRequest::LineDown), 0, true); }, {16, 100}, "a line: 8 logical pixels, moved"},
         {[&] { view.ScrollByOffset(0, 1, true); }, {16, 101},
          "one device pixel: half a logical one, repainted"},
         {[&] { view.ScrollByOffset(3, 0, true); }, {19, 101}, "three device pixels"},

@@ -107,13 +107,7 @@ int main(int argc, char** argv)
     if (!options.barrier.isEmpty())
         waitAtBarrier(options.barrier, QStringLiteral("waiting"));
 
-    std::unique_ptr<COXInstanceManager> manager;
-    try {
-        manager = std::make_unique<COXInstanceManager>(options.name, 0);
-    } catch (const COXResourceException& error) {
-        std::fprintf(stderr, "%s\n", error.what());
-        return 2;
-    }
+    auto manager = std::make_unique<COXInstanceManager>(options.name, 0);
     if (!options.checkBarrier.isEmpty())
         waitAtBarrier(options.checkBarrier, QStringLiteral("registered"));
     // The X11 and Wayland toolkits take these from the environment at start;
