@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Peak memory of opening pictures through lumora-probe: each tiny hostile
+# file of tests/imaging/data/hostile, and with --panoramas each promised large
+# picture, made here at run time (gigabytes; never committed) with Debian's
+# encoders. Prints file, format, size, peak RSS and peak RSS beyond the
+# baseline of opening a tiny ordinary picture, in MiB.
+#   usage: bench/peak-memory.sh [--panoramas] [WORK_DIR]
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${LUMORA_BUILD_DIR:-$top/build}
+probe=$build/tools/lumora-probe
+panoramas=0
+if [ "${1:-}" = --panoramas ]; then
+    panoramas=1
+    shift
+fi
+work=${1:-${TMPDIR:-/tmp}/lumora-peak-memory}
+[ -x "$probe" ] || LUMORA_BUILD_DIR=$build "$top/scripts/build"
+mkdir -p "$work"
+
+# peak FILE: "format<TAB>width x height<TAB>peak KiB" of one probe run.
+peak() {
+    /usr/bin/time -o "$work/peak" -f '%M' "$probe" "$1" >"$work/line" 2>/dev/null || true
+    printf '%s\t%s\n' "$(cut -f2-4 "$work/line" | tr '\t' ' ')" "$(tail -1 "$work/peak")"
+}
+
+baseline=$(peak "$top/tests/imaging/data/library/png_rgb8.png" | cut -f2)
+printf 'baseline (37 x 23 PNG): %d MiB\n' $((baseline / 1024))
+printf '%-40s %-30s %10s %12s\n' file "format width height" "peak MiB" "beyond MiB"
+report() {
+    local name=$1 result=$2 kib
+    kib=$(cut -f2 <<<"$result")
+    printf '%-40s %-30s %10d %12d\n' "$name" "$(cut -f1 <<<"$result")" $((kib / 1024)) $(((kib - baseline) / 1024))
+}
+for file in "$top"/tests/imaging/data/hostile/*; do
+    report "$(basename "$file")" "$(peak "$file")"
+done
+[ "$panoramas" = 1 ] || exit 0
+
+# The panoramas: one 30000 x 20000 RGB source, streamed into each encoder;
+# each is reported as soon as it is made.
+# A PPM of width x height stripes and bands, streamed row by row: fast, and
+# neither flat nor noise to the encoders.
+picture() {
+    python3 -c '
+import sys
+w, h = int(sys.argv[1]), int(sys.argv[2])
+out = sys.stdout.buffer
+out.write(b"P6 %d %d 255\n" % (w, h))
+rows = [bytes((x * 7 + y * 13) % 256 for x in range(w * 3)) for y in range(16)]
+for y in range(h):
+    out.write(rows[(y // 64) % 16])
+' "$@"
+}
+panorama() {
+    local name=$1
+    shift
+    if [ ! -s "$work/$name" ]; then
+        "$@" >"$work/$name.part" && mv "$work/$name.part" "$work/$name"
+    fi
+    report "$name" "$(peak "$work/$name")"
+}
+pano() { picture 30000 20000; }
+panorama pano-progressive-444.jpg sh -c "$(declare -f picture pano); pano | nice cjpeg -progressive -sample 1x1"
+panorama pano-progressive-422.jpg sh -c "$(declare -f picture pano); pano | nice cjpeg -progressive -sample 2x1"
+panorama pano-progressive-420.jpg sh -c "$(declare -f picture pano); pano | nice cjpeg -progressive -sample 2x2"
+panorama pano-strip-lzw.tif sh -c "$(declare -f picture pano); pano | nice pnmtotiff -lzw -rowsperstrip 20000"
+panorama pano-strip-deflate.tif sh -c "$(declare -f picture pano); pano | nice pnmtotiff -flate -rowsperstrip 20000"
+panorama pano-tiled-lzw.tif nice tiffcp -c lzw -t -w 512 -l 512 "$work/pano-strip-lzw.tif" /dev/stdout
+panorama pano-tiled-deflate.tif nice tiffcp -c zip -t -w 512 -l 512 "$work/pano-strip-lzw.tif" /dev/stdout
+panorama square-14000-strip-lzw.tif sh -c "$(declare -f picture); picture 14000 14000 | nice pnmtotiff -lzw -rowsperstrip 14000"
+panorama pano.png sh -c "$(declare -f picture pano); pano | nice pnmtopng -compression 1"
+# OpenJPEG's encoder reads a file, not a pipe.
+panorama pano.j2k sh -c "$(declare -f picture pano); pano >'$work/pano.ppm' && nice opj_compress -i '$work/pano.ppm' -o '$work/pano-out.j2k' -t 2048,2048 -r 50 >/dev/null && cat '$work/pano-out.j2k' && rm -f '$work/pano.ppm' '$work/pano-out.j2k'"
