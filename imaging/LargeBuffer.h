@@ -3,6 +3,8 @@
 #include <QImage>
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 
 // Memory for the big buffers of a decode (the picture, the file's bytes),
 // each written once from front to back right after it is allocated. Every
@@ -13,6 +15,17 @@ namespace imaging {
 // nullptr when the memory is not there. Release with freeLargeBuffer.
 void* allocateLargeBuffer(std::size_t size) noexcept;
 void freeLargeBuffer(void* buffer) noexcept;
+
+struct LargeBufferFree {
+    void operator()(void* buffer) const noexcept { freeLargeBuffer(buffer); }
+};
+using LargeBytes = std::unique_ptr<std::uint8_t[], LargeBufferFree>;
+
+// size bytes, uninitialised; null when the memory is not there.
+inline LargeBytes allocateLargeBytes(std::size_t size) noexcept
+{
+    return LargeBytes(static_cast<std::uint8_t*>(allocateLargeBuffer(size)));
+}
 
 // A picture of the given size and 32-bit format over such memory, or a null
 // image when it cannot be allocated. The image frees the memory itself.

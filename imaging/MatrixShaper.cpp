@@ -1,6 +1,7 @@
 #include "imaging/MatrixShaper.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <initializer_list>
 #include <memory>
@@ -70,9 +71,12 @@ Matrix product(const Matrix& a, const Matrix& b)
     return p;
 }
 
+// A damaged curve may answer NaN; it counts as black.
 std::uint8_t toByte(float value)
 {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+    if (!(value > 0))
+        return 0;
+    return static_cast<std::uint8_t>(std::lround(std::min(value, 1.0f) * 255.0f));
 }
 
 } // namespace
@@ -104,29 +108,44 @@ std::optional<MatrixShaper> MatrixShaper::between(cmsHPROFILE source, cmsHPROFIL
         for (std::size_t i = 0; i < 256; ++i)
             shaper.m_toLinear[c][i] = cmsEvalToneCurveFloat(curve, static_cast<cmsFloat32Number>(i) / 255.0f);
         for (std::size_t i = 0; i < kEncodeSteps; ++i) {
-            const float root = static_cast<float>(i) / (kEncodeSteps - 1);
-            shaper.m_toSamples[c][i] = toByte(cmsEvalToneCurveFloat(reversed.get(), root * root));
+            const float linear = std::bit_cast<float>(kDarkestBits + static_cast<std::int32_t>(i << kDroppedBits));
+            shaper.m_toSamples[c][i] = toByte(cmsEvalToneCurveFloat(reversed.get(), linear));
         }
     }
     return shaper;
 }
 
+// Positive floats order like their bits; negative ones (out of gamut) fall
+// below the darkest entry, values past 1 above the last.
+std::size_t MatrixShaper::encodeIndex(float linear)
+{
+    const std::int32_t bits = std::clamp(std::bit_cast<std::int32_t>(linear), kDarkestBits, kOneBits);
+    return static_cast<std::size_t>((bits - kDarkestBits + (1 << (kDroppedBits - 1))) >> kDroppedBits);
+}
+
+// Everything the loop reads is held in locals: stores through the byte
+// pointer could alias the members, which would reload them per pixel.
 template <int RedOffset>
 void MatrixShaper::convertIn(std::uint8_t* pixels, std::size_t count) const
 {
     constexpr int kBlueOffset = 2 - RedOffset;
-    const auto encode = [this](std::size_t channel, float linear) {
-        const float root = std::sqrt(std::clamp(linear, 0.0f, 1.0f));
-        return m_toSamples[channel][static_cast<std::size_t>(root * (kEncodeSteps - 1) + 0.5f)];
-    };
-    const std::array<float, 9>& m = m_matrix;
+    const float* const redIn = m_toLinear[0].data();
+    const float* const greenIn = m_toLinear[1].data();
+    const float* const blueIn = m_toLinear[2].data();
+    const std::uint8_t* const redOut = m_toSamples[0].data();
+    const std::uint8_t* const greenOut = m_toSamples[1].data();
+    const std::uint8_t* const blueOut = m_toSamples[2].data();
+    const auto [m0, m1, m2, m3, m4, m5, m6, m7, m8] = m_matrix;
     for (std::size_t i = 0; i < count; ++i, pixels += 4) {
-        const float r = m_toLinear[0][pixels[RedOffset]];
-        const float g = m_toLinear[1][pixels[1]];
-        const float b = m_toLinear[2][pixels[kBlueOffset]];
-        pixels[RedOffset] = encode(0, m[0] * r + m[1] * g + m[2] * b);
-        pixels[1] = encode(1, m[3] * r + m[4] * g + m[5] * b);
-        pixels[kBlueOffset] = encode(2, m[6] * r + m[7] * g + m[8] * b);
+        const float r = redIn[pixels[RedOffset]];
+        const float g = greenIn[pixels[1]];
+        const float b = blueIn[pixels[kBlueOffset]];
+        const std::uint8_t red = redOut[encodeIndex(m0 * r + m1 * g + m2 * b)];
+        const std::uint8_t green = greenOut[encodeIndex(m3 * r + m4 * g + m5 * b)];
+        const std::uint8_t blue = blueOut[encodeIndex(m6 * r + m7 * g + m8 * b)];
+        pixels[RedOffset] = red;
+        pixels[1] = green;
+        pixels[kBlueOffset] = blue;
     }
 }
 

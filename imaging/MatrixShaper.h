@@ -24,9 +24,16 @@ public:
     void convert(std::uint8_t* pixels, std::size_t count, int redOffset) const;
 
 private:
-    // The output tables are indexed by the square root of linear light, so
-    // the dark end, where curves are steepest, gets most of the entries.
-    static constexpr int kEncodeSteps = 4096;
+    // The output tables are indexed by the bits of linear light as a float
+    // from 2^-24 to 1, ten bits of fraction each: steps of 1/1024 of the
+    // value, fine enough at the dark end where curves are steepest, with no
+    // arithmetic to find the entry.
+    static constexpr std::int32_t kDarkestBits = 0x33800000;  // 2^-24
+    static constexpr std::int32_t kOneBits = 0x3F800000;      // 1.0
+    static constexpr int kDroppedBits = 13;
+    static constexpr std::size_t kEncodeSteps = ((kOneBits - kDarkestBits) >> kDroppedBits) + 1;
+
+    static std::size_t encodeIndex(float linear);
 
     template <int RedOffset>
     void convertIn(std::uint8_t* pixels, std::size_t count) const;

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <new>
 #include <unistd.h>
 
 namespace imaging {
@@ -64,7 +63,7 @@ FileBytes PictureFile::bytes()
         m_wholeRead = true;
         const FileBytes start = head();
         const auto total = static_cast<std::size_t>(size());
-        m_whole.reset(new (std::nothrow) std::uint8_t[total]);
+        m_whole = allocateLargeBytes(total);
         if (!m_whole)
             return {};
         std::memcpy(m_whole.get(), start.data(), start.size());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/ImageReader.h"
+#include "imaging/LargeBuffer.h"
 
 #include <QString>
 
@@ -43,7 +44,7 @@ private:
     std::uint8_t m_head[kHeadBytes] = {};
     std::size_t m_headSize = 0;
     bool m_headRead = false;
-    std::unique_ptr<std::uint8_t[]> m_whole;
+    LargeBytes m_whole;
     std::size_t m_wholeSize = 0;
     bool m_wholeRead = false;
 };

@@ -299,8 +299,7 @@ DecodeStatus readRgbTiles(TIFF* tiff, std::uint32_t width, std::uint32_t height,
     TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileHeight);
     const std::size_t tileRowBytes = std::size_t{tileWidth} * 3;
     const std::size_t tileBytes = tileRowBytes * tileHeight;
-    const std::unique_ptr<std::uint8_t[], void (*)(void*)> tile(static_cast<std::uint8_t*>(allocateLargeBuffer(tileBytes)),
-                                                                freeLargeBuffer);
+    const LargeBytes tile = allocateLargeBytes(tileBytes);
     if (!tile)
         return DecodeStatus::TooLarge;
     for (std::uint32_t top = 0; top < height; top += tileHeight) {

@@ -21,17 +21,28 @@ QByteArray encoded(const QString& path)
     return QFile::encodeName(path);
 }
 
-// Empty when the folder is fit to hold our private objects.
-QString whyUnfit(const QString& path)
+// How strictly a folder is judged: ours are no link and closed to everyone
+// else; the user's cache folder may be a link to another disk, but only the
+// user may write in it, or someone else could swap our folder for theirs.
+struct FolderRule {
+    bool followLink;
+    mode_t forbiddenModes;
+};
+constexpr FolderRule kOwnFolderRule{false, S_IRWXG | S_IRWXO};
+constexpr FolderRule kCacheFolderRule{true, S_IWGRP | S_IWOTH};
+
+// Empty when the folder passes the rule, else why not.
+QString whyUnfit(const QString& path, FolderRule rule = kOwnFolderRule)
 {
     struct stat info {};
-    if (::lstat(encoded(path).constData(), &info) != 0)
+    const QByteArray name = encoded(path);
+    if ((rule.followLink ? ::stat(name.constData(), &info) : ::lstat(name.constData(), &info)) != 0)
         return pathSystemError(path);
     if (!S_ISDIR(info.st_mode))
         return pathError(path, QStringLiteral("not a folder"));
     if (info.st_uid != ::geteuid())
         return pathError(path, QStringLiteral("not owned by the current user"));
-    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+    if ((info.st_mode & rule.forbiddenModes) != 0)
         return pathError(path, QStringLiteral("open to other users"));
     return {};
 }
@@ -45,22 +56,6 @@ RuntimeFolder privateSubfolder(const QString& parent, const QString& name)
         return {{}, pathSystemError(path)};
     const QString why = whyUnfit(path);
     return why.isEmpty() ? RuntimeFolder{path, {}} : RuntimeFolder{{}, why};
-}
-
-// The user's cache folder may be a link to another disk, but only the user
-// may write in it, or someone else could swap our folder for theirs.
-QString whyCacheUnfit(const QString& path)
-{
-    struct stat info {};
-    if (::stat(encoded(path).constData(), &info) != 0)
-        return pathSystemError(path);
-    if (!S_ISDIR(info.st_mode))
-        return pathError(path, QStringLiteral("not a folder"));
-    if (info.st_uid != ::geteuid())
-        return pathError(path, QStringLiteral("not owned by the current user"));
-    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        return pathError(path, QStringLiteral("open to other users"));
-    return {};
 }
 
 QString userCacheFolder()
@@ -80,7 +75,7 @@ RuntimeFolder cacheSessionFolder()
     if (cache.isEmpty())
         return {{}, QStringLiteral("no runtime folder and no home folder")};
     QDir().mkpath(cache);
-    if (const QString why = whyCacheUnfit(cache); !why.isEmpty())
+    if (const QString why = whyUnfit(cache, kCacheFolderRule); !why.isEmpty())
         return {{}, why};
     const RuntimeFolder own = privateSubfolder(cache, kOwnFolder);
     if (own.path.isEmpty())

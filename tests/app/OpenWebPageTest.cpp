@@ -127,7 +127,10 @@ TEST_F(OpenWebPageTest, AnOpenerThatStaysInTheForegroundIsNotWaitedForAndNeedsNo
     QElapsedTimer clock;
     clock.start();
     EXPECT_TRUE(OpenWebPage(m_address, SW_SHOWNORMAL));
-    EXPECT_LT(clock.elapsed(), 100);
+    // The opener stays 10 s; starting it takes a fork and an exec, which a
+    // loaded machine may stretch past 100 ms, so the bound only has to tell
+    // "started" from "waited".
+    EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_EQ(m_fakes.arguments(QStringLiteral("xdg-open")), QStringList{m_address});
     runEvents(1000);
     EXPECT_FALSE(m_fakes.ran(QStringLiteral("xdg-mime")));

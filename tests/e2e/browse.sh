@@ -25,11 +25,12 @@ expect_title() {
   fail "title is '$(xdotool getwindowname "$win")', expected '$1'"
 }
 
-# colour_share SHOT HEX: percentage of the window's pixels of that colour.
-colour_share() {
+# colour_pixels SHOT HEX [FUZZ]: how many of the window's pixels are of that
+# colour, or within FUZZ (a percentage) of it.
+colour_pixels() {
   read -r x y w h < <(frame_geometry "$win")
-  convert "$1" -crop "${w}x${h}+${x}+${y}" +repage -fill white +opaque "$2" -fill black -opaque "$2" \
-    -format '%[fx:100*(1-mean)]' info: | cut -d. -f1
+  convert "$1" -crop "${w}x${h}+${x}+${y}" +repage -fuzz "${3:-0}%" -fill white +opaque "$2" -fill black -opaque "$2" \
+    -format '%[fx:round(w*h*(1-mean))]' info:
 }
 
 # File, Open... through the real dialog.
@@ -37,7 +38,7 @@ open_through_dialog "$work/pics/a.png" "$shots/1-dialog.png"
 expect_title "$title - [a.png]"
 sleep 0.3
 screenshot "$shots/2-opened.png"
-[ "$(colour_share "$shots/2-opened.png" '#d01010')" -ge 5 ] || fail "the red picture is not shown"
+[ "$(colour_pixels "$shots/2-opened.png" '#d01010')" -eq $((300 * 200)) ] || fail "the red picture is not shown whole"
 
 # The toolbar's Next button: the second blue disc while Previous is grey.
 read -r x y w h < <(frame_geometry "$win")
@@ -49,7 +50,9 @@ xdotool mousemove --sync "$nx" "$ny" click 1
 expect_title "$title - [b.jpg]"
 sleep 0.3
 screenshot "$shots/3-next-button.png"
-[ "$(colour_share "$shots/3-next-button.png" '#10c010')" -ge 5 ] || true   # JPEG colours vary slightly
+# JPEG shifts colours a little; nearly all of its 300 x 200 pixels stay close.
+green=$(colour_pixels "$shots/3-next-button.png" '#10c010' 8)
+[ "$green" -ge $((300 * 200 * 95 / 100)) ] || fail "the green picture is not shown ($green pixels)"
 
 # File, Next Image.
 xdotool key --window "$win" alt+f
@@ -58,8 +61,8 @@ xdotool key n
 expect_title "$title - [c.bmp]"
 sleep 0.3
 screenshot "$shots/4-next-menu.png"
-small=$(colour_share "$shots/4-next-menu.png" '#1010d0')
-[ "$small" -ge 0 ] || fail "no share"
+small=$(colour_pixels "$shots/4-next-menu.png" '#1010d0')
+[ "$small" -eq $((60 * 40)) ] || fail "the blue picture shows $small pixels, not 60 x 40"
 
 # View, Zoom, 1000%: the small blue picture grows.
 xdotool key --window "$win" alt+v
@@ -69,8 +72,8 @@ sleep 0.3
 xdotool key Up Return   # from the first item, Up wraps to "1000%"
 sleep 0.5
 screenshot "$shots/5-zoomed.png"
-big=$(colour_share "$shots/5-zoomed.png" '#1010d0')
-[ "$big" -gt "$small" ] || fail "zooming to 1000% did not enlarge the picture ($small% -> $big%)"
+big=$(colour_pixels "$shots/5-zoomed.png" '#1010d0')
+[ "$big" -ge $((small * 50)) ] || fail "zooming to 1000% did not enlarge the picture ($small -> $big pixels)"
 
 # File, Close.
 xdotool key --window "$win" alt+f
@@ -78,7 +81,7 @@ sleep 0.3
 xdotool key c
 expect_title "$title"
 screenshot "$shots/6-closed.png"
-[ "$(colour_share "$shots/6-closed.png" '#1010d0')" -eq 0 ] || fail "the picture is still shown after Close"
+[ "$(colour_pixels "$shots/6-closed.png" '#1010d0')" -eq 0 ] || fail "the picture is still shown after Close"
 
 close_window "$win"
 wait_gone "$pid" || fail "viewer did not end"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The picture view in the real viewer: a large picture scrolls with the
-# arrow keys and the wheel, a small one sits centred in its one-pixel ring.
+# arrow keys and the wheel, a small one sits centred in its one-pixel ring,
+# and a fitted panorama reaches its end as the window widens and narrows.
 # Usage (inside xvfb-session.sh): scroll.sh LUMORA_BINARY
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -11,16 +12,20 @@ begin_viewer_walk
 # A large picture with a red 200 x 200 corner, a small all-red one.
 convert -size 2400x1800 xc:'#2040e0' -fill '#d01010' -draw "rectangle 0,0 199,199" "$work/pics/big.png"
 convert -size 160x90 xc:'#d01010' "$work/pics/small.png"
+# A panorama whose last 400 columns are green: 40 window pixels at 10 %.
+convert -size 15000x300 xc:'#2040e0' -fill '#10c010' -draw "rectangle 14600,0 14999,299" "$work/pics/wide.png"
 
 start_viewer "$lumora"
 
-# red_box SHOT: "W H X Y" of the red area inside the frame, or "0 0 0 0".
-red_box() {
+# colour_box COLOUR SHOT: "W H X Y" of that colour's area inside the frame,
+# or "0 0 0 0".
+colour_box() {
   read -r x y w h < <(frame_geometry "$win")
   local box
-  box=$(convert "$1" -crop "${w}x${h}+${x}+${y}" +repage -fill black +opaque '#d01010' -format '%@' info:)
+  box=$(convert "$2" -crop "${w}x${h}+${x}+${y}" +repage -fill black +opaque "$1" -format '%@' info:)
   echo "${box//[x+]/ }"
 }
+red_box() { colour_box '#d01010' "$1"; }
 
 # expect_red_box W H SHOT: waits until the red area is W x H, keeping the
 # last screenshot as SHOT; a loaded machine may take a while to repaint.
@@ -66,6 +71,33 @@ for side in "$left" "$right" "$top" "$bottom"; do
   [ "${side:0:6}" = 000000 ] || fail "ring pixels: $ring"
 done
 [ "${outside:0:6}" != 000000 ] || fail "the ring is wider than one pixel: $ring"
+
+# View, Fit to window: the panorama shows at 10 % with a horizontal bar.
+# End must bring its green end to the view's right edge at every width the
+# window takes, the fitted zoom staying 10 % throughout.
+open_through_dialog "$work/pics/wide.png"
+xdotool key --window "$win" alt+v
+sleep 0.3
+xdotool key f
+n=0
+for width in 900 1250 900; do
+  n=$((n + 1))
+  xdotool windowsize --sync "$win" "$width" 700
+  sleep 0.5
+  xdotool key End
+  shot="$shots/6-panorama-$n-$width.png"
+  got="0 0 0 0"
+  for _ in $(seq 50); do
+    screenshot "$shot"
+    got=$(colour_box '#10c010' "$shot")
+    read -r gw gh gx gy <<<"$got"
+    read -r x y w h < <(frame_geometry "$win")
+    [ "$gw" = 40 ] && [ $((gx + gw)) -ge $((w - 2)) ] && break
+    sleep 0.1
+  done
+  [ "$gw" = 40 ] && [ $((gx + gw)) -ge $((w - 2)) ] ||
+    fail "at width $width End shows the green end at '$got' in a frame $w wide ($(basename "$shot"))"
+done
 
 close_window "$win"
 wait_gone "$pid" || fail "viewer did not end"
