@@ -5,6 +5,7 @@
 #include "platform/ProgramPath.h"
 #include "resources/ApplicationIcon.h"
 #include "toolkit/CXTHyperLink.h"
+#include "toolkit/DialogControls.h"
 #include "toolkit/DialogUnits.h"
 
 #include <QLabel>
@@ -31,42 +32,26 @@ const QString& legalWarning()
     return text;
 }
 
-QString controlName(int id) { return QString::number(id); }
-
-QLabel* addStatic(QWidget* page, const DialogUnits& units, int id, const QString& text, QRect box)
-{
-    auto* label = new QLabel(text, page);
-    if (id > 0)
-        label->setObjectName(controlName(id));
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setWordWrap(true);
-    units.place(label, box.x(), box.y(), box.width(), box.height());
-    return label;
-}
-
 // Template 101, in dialog units.
 void buildTemplate(QWidget* page)
 {
     const DialogUnits units(page->font());
-    addStatic(page, units, kProductText,
+    AddStaticText(page, units, kProductText,
               QStringLiteral("Corvane Lumora 2003\nVersion @VERSION@\nFor Windows\u00AE 95/98/ME/NT4/2000/XP/2003"),
               {38, 7, 216, 27});
-    addStatic(page, units, 0, QStringLiteral("Copyright \u00A9 2003 Corvane Software. All rights reserved."),
+    AddStaticText(page, units, 0, QStringLiteral("Copyright \u00A9 2003 Corvane Software. All rights reserved."),
               {38, 37, 216, 29});
     // The template's copy of the notice is cut at 256 characters; the page
     // puts in the whole one when it starts.
-    addStatic(page, units, kLegalWarning, legalWarning().left(256), {38, 68, 216, 56});
+    AddStaticText(page, units, kLegalWarning, legalWarning().left(256), {38, 68, 216, 56});
 
     auto* link = new CXTHyperLink(QStringLiteral("Visit Corvane Software's home page"), page);
-    link->setObjectName(controlName(kHomePageLink));
+    link->setObjectName(ControlName(kHomePageLink));
     units.place(link, 38, 183, 120, 8);
     // The template's width was measured for another font; never cut the text.
     link->resize(std::max(link->width(), link->sizeHint().width()), link->height());
 
-    auto* icon = new QLabel(page);
-    icon->setObjectName(controlName(kIcon));
-    icon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    units.place(icon, 7, 7, 20, 20);
+    AddIconControl(page, units, kIcon, {7, 7, 20, 20});
 }
 
 } // namespace
@@ -87,17 +72,17 @@ CAboutGeneralPage::CAboutGeneralPage(const QString& homePageAddress, GeneralPage
 
 void CAboutGeneralPage::DoDataExchange()
 {
-    m_homePageLink = findChild<CXTHyperLink*>(controlName(kHomePageLink));
-    m_icon = findChild<QLabel*>(controlName(kIcon));
+    m_homePageLink = findChild<CXTHyperLink*>(ControlName(kHomePageLink));
+    m_icon = findChild<QLabel*>(ControlName(kIcon));
 }
 
 bool CAboutGeneralPage::OnInitDialog()
 {
     PropertyPage::OnInitDialog();
-    findChild<QLabel*>(controlName(kLegalWarning))->setText(legalWarning());
+    findChild<QLabel*>(ControlName(kLegalWarning))->setText(legalWarning());
 
     const QString programFile = m_sources.programFilePath();
-    auto* productText = findChild<QLabel*>(controlName(kProductText));
+    auto* productText = findChild<QLabel*>(ControlName(kProductText));
     CVersionBlock version;
     if (version.Load(programFile)) {
         productText->setText(InsertVersion(productText->text(), DottedVersion(version.ProductVersionText())));
@@ -106,7 +91,7 @@ bool CAboutGeneralPage::OnInitDialog()
 
     const QIcon icon = m_sources.applicationIcon();
     if (!icon.isNull())
-        m_icon->setPixmap(icon.pixmap(QSize(kIconSize, kIconSize), devicePixelRatioF()));
+        SetIcon(m_icon, icon.pixmap(QSize(kIconSize, kIconSize), devicePixelRatioF()));
 
     m_homePageLink->SetURL(m_homePageAddress);
     return true;

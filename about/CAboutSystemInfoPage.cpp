@@ -59,7 +59,8 @@ CAboutSystemInfoPage::CAboutSystemInfoPage(SystemInfoSources sources)
 bool CAboutSystemInfoPage::OnInitDialog()
 {
     buildColumns();
-    RUVAzaDuvo questions(*m_sources.system, *m_sources.displays);
+    const std::unique_ptr<platform::DisplayModes> displays = m_sources.displays();
+    RUVAzaDuvo questions(*m_sources.system, *displays);
     addWindowsRows();
     QString servicePack;
     questions.GetServicePack(servicePack);
@@ -174,8 +175,6 @@ void CAboutSystemInfoPage::addInternetExplorerRow()
 
 void CAboutSystemInfoPage::addProgramVersionRow()
 {
-    if (!m_sources.productVersion)
-        return;
     const std::optional<QString> version = m_sources.productVersion();
     if (!version)
         return;

@@ -1,14 +1,14 @@
 #include "about/KernelVersionApi.h"
 
-KernelVersionApi::KernelVersionApi(std::unique_ptr<platform::SystemQueries> system)
-    : m_system(std::move(system))
+KernelVersionApi::KernelVersionApi(platform::SystemQueries& system)
+    : m_system(system)
 {
 }
 
 std::uint32_t KernelVersionApi::GetVersion()
 {
     platform::KernelRelease release;
-    if (!m_system->kernelRelease(release))
+    if (!m_system.kernelRelease(release))
         return 0;
     return (release.major & 0xFF) | (release.minor & 0xFF) << 8;
 }
@@ -21,7 +21,7 @@ bool KernelVersionApi::GetVersionEx(OsVersionRecordEx& record)
 bool KernelVersionApi::GetVersionEx(OsVersionRecord& record)
 {
     platform::KernelRelease release;
-    if (!m_system->kernelRelease(release))
+    if (!m_system.kernelRelease(release))
         return false;
     record.majorVersion = release.major;
     record.minorVersion = release.minor;

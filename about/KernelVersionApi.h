@@ -3,14 +3,14 @@
 #include "about/WinVersionApi.h"
 #include "platform/SystemQueries.h"
 
-#include <memory>
 
 // The version questions answered on Linux: the queries give the running
 // kernel's release numbers under a platform id that names no Windows, and
 // there is no registry.
 class KernelVersionApi final : public WinVersionApi {
 public:
-    explicit KernelVersionApi(std::unique_ptr<platform::SystemQueries> system);
+    // `system` must outlive this object.
+    explicit KernelVersionApi(platform::SystemQueries& system);
 
     bool kernelModuleLoaded() override { return true; }
     bool hasGetVersionEx() override { return true; }
@@ -20,5 +20,5 @@ public:
     std::optional<RegistryValue> productOption(const QString&) override { return std::nullopt; }
 
 private:
-    std::unique_ptr<platform::SystemQueries> m_system;
+    platform::SystemQueries& m_system;
 };

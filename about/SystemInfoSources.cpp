@@ -1,15 +1,15 @@
 #include "about/SystemInfoSources.h"
 
 #include "about/KernelVersionApi.h"
+#include "about/ProgramVersion.h"
 
-SystemInfoSources SystemInfoSources::forThisMachine(std::unique_ptr<platform::DisplayModes> displays,
-                                                    ProductVersionQuery productVersion)
+SystemInfoSources SystemInfoSources::forThisMachine()
 {
     SystemInfoSources sources;
     sources.system = platform::systemQueries();
-    sources.displays = std::move(displays);
+    sources.displays = platform::systemDisplayModes;
     sources.cpuid = platform::systemCpuidProbe();
-    sources.version = std::make_unique<KernelVersionApi>(platform::systemQueries());
-    sources.productVersion = std::move(productVersion);
+    sources.version = std::make_unique<KernelVersionApi>(*sources.system);
+    sources.productVersion = ProgramProductVersion;
     return sources;
 }

@@ -20,17 +20,18 @@ struct SystemInfoSources {
     // The program's product version as "%u,%u,%u,%u", or nothing when its
     // version block cannot be read.
     using ProductVersionQuery = std::function<std::optional<QString>()>;
+    // Asked when the page first shows, so a sheet whose page is never shown
+    // opens no connection to the display.
+    using DisplayModesSource = std::function<std::unique_ptr<platform::DisplayModes>()>;
 
     std::unique_ptr<platform::SystemQueries> system;
-    std::unique_ptr<platform::DisplayModes> displays;
+    DisplayModesSource displays;
     std::unique_ptr<platform::CpuidProbe> cpuid;
+    // May ask `system`, which outlives it.
     std::unique_ptr<WinVersionApi> version;
     BrowserVersionQuery internetExplorerVersion = InternetExplorerVersion;
-    // Empty when there is no way to read it: the version row is left out.
     ProductVersionQuery productVersion;
 
-    // This machine's answers, with its display modes and the program's
-    // product version, which come from their own layers.
-    static SystemInfoSources forThisMachine(std::unique_ptr<platform::DisplayModes> displays,
-                                            ProductVersionQuery productVersion);
+    // This machine's answers and the running program's version.
+    static SystemInfoSources forThisMachine();
 };

@@ -6,7 +6,6 @@
 #include "frame/ResourceStrings.h"
 #include "imaging/ColourConversion.h"
 #include "platform/DisplayColourProfile.h"
-#include "platform/DisplayModes.h"
 #include "platform/ShowWindowCommands.h"
 #include "platform/SettingsStore.h"
 
@@ -15,8 +14,9 @@ const QString kInstanceName = QStringLiteral("Corvane Lumora 1");
 const QString kRegistryKey = QStringLiteral("Corvane\\Lumora 1");
 } // namespace
 
-CPictalApp::CPictalApp()
-    : m_instanceManager(kInstanceName, 0)
+CPictalApp::CPictalApp(DisplayModesSource displays)
+    : m_displays(std::move(displays))
+    , m_instanceManager(kInstanceName, 0)
 {
 }
 
@@ -36,7 +36,7 @@ bool CPictalApp::InitInstance()
     if (m_instanceManager.CheckInstanceLimit(true))
         return false;
     SetRegistryKey(kRegistryKey);
-    if (!RunColourDepthGate(*platform::systemDisplayModes()))
+    if (!RunColourDepthGate(*m_displays()))
         return false;
     // Pictures are decoded straight into the colours of this display.
     imaging::setDisplayProfile(platform::displayColourProfile());

@@ -2,9 +2,11 @@
 
 #include "app/COXInstanceManager.h"
 #include "frame/CPictalFrame.h"
+#include "platform/DisplayModes.h"
 
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace platform { class SettingsStore; }
@@ -13,7 +15,11 @@ namespace platform { class SettingsStore; }
 // the settings root, and creates and shows the main frame.
 class CPictalApp {
 public:
-    CPictalApp();
+    // Asked for the display layer when start-up tests the colour depth, once
+    // Qt is running; tests hand in a display of their own.
+    using DisplayModesSource = std::function<std::unique_ptr<platform::DisplayModes>()>;
+
+    explicit CPictalApp(DisplayModesSource displays = platform::systemDisplayModes);
     ~CPictalApp();
     CPictalApp(const CPictalApp&) = delete;
     CPictalApp& operator=(const CPictalApp&) = delete;
@@ -29,6 +35,7 @@ private:
     // Only records the root's name: nothing is created until a value is written.
     void SetRegistryKey(const QString& key);
 
+    DisplayModesSource m_displays;
     std::unique_ptr<platform::SettingsStore> m_settings;
     QPointer<CPictalFrame> m_mainWindow;
     // Last, so this copy leaves the table of running copies first.

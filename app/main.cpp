@@ -7,12 +7,16 @@
 
 namespace {
 
-int run(int argc, char** argv)
+int run(char* programName)
 {
     // The application object comes first, as it registers this copy with the
     // other running copies before anything else happens.
     CPictalApp theApp;
-    QApplication application(argc, argv);
+    // The viewer takes no options, so Qt gets none of its own either
+    // (-geometry, -reverse, -qwindowtitle...): only the program's name.
+    int qtArgc = 1;
+    char* qtArgv[] = {programName, nullptr};
+    QApplication application(qtArgc, qtArgv);
     // SIGTERM and SIGINT end the viewer the way its close box does.
     CloseOnTerminationSignal closeOnTermination([&theApp] { return theApp.mainWindow(); });
     QApplication::setApplicationName(resource_strings::applicationName());
@@ -28,5 +32,6 @@ int run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    return run(argc, argv);
+    static char fallbackName[] = "lumora";
+    return run(argc > 0 && argv[0] ? argv[0] : fallbackName);
 }

@@ -64,11 +64,11 @@ pano() { picture 30000 20000; }
 panorama pano-progressive-444.jpg sh -c "$(declare -f picture pano); pano | nice cjpeg -progressive -sample 1x1"
 panorama pano-progressive-422.jpg sh -c "$(declare -f picture pano); pano | nice cjpeg -progressive -sample 2x1"
 panorama pano-progressive-420.jpg sh -c "$(declare -f picture pano); pano | nice cjpeg -progressive -sample 2x2"
-panorama pano-strip-lzw.tif sh -c "$(declare -f picture pano); pano | nice pnmtotiff -lzw -rowsperstrip 20000"
-panorama pano-strip-deflate.tif sh -c "$(declare -f picture pano); pano | nice pnmtotiff -flate -rowsperstrip 20000"
+panorama pano-strip-lzw.tif sh -c "$(declare -f picture pano); pano | nice pnmtotiff -truecolor -lzw -rowsperstrip 20000"
+panorama pano-strip-deflate.tif sh -c "$(declare -f picture pano); pano | nice pnmtotiff -truecolor -flate -rowsperstrip 20000"
 panorama pano-tiled-lzw.tif nice tiffcp -c lzw -t -w 512 -l 512 "$work/pano-strip-lzw.tif" /dev/stdout
 panorama pano-tiled-deflate.tif nice tiffcp -c zip -t -w 512 -l 512 "$work/pano-strip-lzw.tif" /dev/stdout
-panorama square-14000-strip-lzw.tif sh -c "$(declare -f picture); picture 14000 14000 | nice pnmtotiff -lzw -rowsperstrip 14000"
+panorama square-14000-strip-lzw.tif sh -c "$(declare -f picture); picture 14000 14000 | nice pnmtotiff -truecolor -lzw -rowsperstrip 14000"
 panorama pano.png sh -c "$(declare -f picture pano); pano | nice pnmtopng -compression 1"
 # OpenJPEG's encoder reads a file, not a pipe.
 panorama pano.j2k sh -c "$(declare -f picture pano); pano >'$work/pano.ppm' && nice opj_compress -i '$work/pano.ppm' -o '$work/pano-out.j2k' -t 2048,2048 -r 50 >/dev/null && cat '$work/pano-out.j2k' && rm -f '$work/pano.ppm' '$work/pano-out.j2k'"

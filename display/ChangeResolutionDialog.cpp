@@ -1,6 +1,7 @@
 #include "display/ChangeResolutionDialog.h"
 
 #include "display/ChangeResolutionIcon.h"
+#include "toolkit/DialogControls.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -64,8 +65,6 @@ int sortedPosition(const QComboBox& list, const QString& text)
     return low;
 }
 
-QString idName(int id) { return QString::number(id); }
-
 } // namespace
 
 CChangeResolutionDialog::CChangeResolutionDialog(platform::DisplayModes& modes, QWidget* owner)
@@ -86,9 +85,7 @@ void CChangeResolutionDialog::buildControls()
     m_units.place(new QGroupBox(QStringLiteral("Suggested Resolution"), this), 141, 31, 99, 63);
     addButtons();
     addIcon();
-    QLabel* sentence = addStatic(QString(), 34, 7, 206, 21); // filled in with the depth
-    sentence->setObjectName(idName(depthSentenceId));
-    sentence->setWordWrap(true);
+    AddStaticText(this, m_units, depthSentenceId, QString(), {34, 7, 206, 21}); // filled in with the depth
     addModeFields(43, 76, currentFieldsId);
     addModeFields(151, 184, suggestedFieldsId);
     addModeList();
@@ -100,11 +97,11 @@ void CChangeResolutionDialog::buildControls()
 void CChangeResolutionDialog::addButtons()
 {
     m_ok = new QPushButton(QStringLiteral("Change &Resolution"), this);
-    m_ok->setObjectName(idName(1));
+    m_ok->setObjectName(ControlName(1));
     m_ok->setDefault(true);
     m_units.place(m_ok, 99, 124, 83, 14);
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_cancel->setObjectName(idName(2));
+    m_cancel->setObjectName(ControlName(2));
     m_units.place(m_cancel, 190, 124, 50, 14);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -112,32 +109,20 @@ void CChangeResolutionDialog::addButtons()
 
 void CChangeResolutionDialog::addIcon()
 {
-    auto* icon = new QLabel(this);
-    const QPixmap pixmap = ChangeResolutionIcon();
-    icon->setPixmap(pixmap);
-    // An icon control takes the icon's own size, whatever the template says.
-    icon->setGeometry(QRect(QPoint(m_units.x(7), m_units.y(7)), pixmap.deviceIndependentSize().toSize()));
+    SetIcon(AddIconControl(this, m_units, 0, {7, 7, 20, 20}), ChangeResolutionIcon());
 }
 
 void CChangeResolutionDialog::addModeList()
 {
-    QLabel* caption = addStatic(QStringLiteral("&New Video Mode:"), 34, 105, 58, 8);
+    QLabel* caption = AddStaticText(this, m_units, 0, QStringLiteral("&New Video Mode:"), {34, 105, 58, 8});
     m_modeList = new QComboBox(this);
-    m_modeList->setObjectName(idName(modeListId));
+    m_modeList->setObjectName(ControlName(modeListId));
     caption->setBuddy(m_modeList);
     // The template's height includes the dropped list: as many items as fit below the box.
     const QRect listRect = m_units.rect(95, 104, 145, 142);
     const int boxHeight = m_modeList->sizeHint().height();
     m_modeList->setGeometry(listRect.x(), listRect.y(), listRect.width(), boxHeight);
     m_modeList->setMaxVisibleItems(std::max(1, (listRect.height() - boxHeight) / fontMetrics().height()));
-}
-
-QLabel* CChangeResolutionDialog::addStatic(const QString& text, int left, int top, int width, int height)
-{
-    auto* label = new QLabel(text, this);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_units.place(label, left, top, width, height);
-    return label;
 }
 
 void CChangeResolutionDialog::addModeFields(int captionLeft, int valueLeft, int firstId)
@@ -150,14 +135,14 @@ void CChangeResolutionDialog::addModeFields(int captionLeft, int valueLeft, int 
     static constexpr Row rows[] = {{"Width: ", 24, 44}, {"Height:", 24, 55}, {"Depth:", 22, 66}, {"Refresh:", 28, 77}};
     int id = firstId;
     for (const Row& row : rows) {
-        addStatic(QString::fromLatin1(row.caption), captionLeft, row.top, row.captionWidth, 8);
-        addStatic(QString(), valueLeft, row.top, 46, 8)->setObjectName(idName(id++));
+        AddStaticText(this, m_units, 0, QString::fromLatin1(row.caption), {captionLeft, row.top, row.captionWidth, 8});
+        AddStaticText(this, m_units, id++, QString(), {valueLeft, row.top, 46, 8});
     }
 }
 
 void CChangeResolutionDialog::setField(int id, const QString& text)
 {
-    findChild<QLabel*>(idName(id), Qt::FindDirectChildrenOnly)->setText(text);
+    findChild<QLabel*>(ControlName(id), Qt::FindDirectChildrenOnly)->setText(text);
 }
 
 void CChangeResolutionDialog::showMode(int firstId, const DisplayMode& mode)
@@ -182,10 +167,7 @@ void CChangeResolutionDialog::OnInitDialog()
 
     const DisplayMode suggestion = listModes(current);
     showMode(suggestedFieldsId, suggestion);
-    setField(depthSentenceId,
-             QString::asprintf("Your computer is currently running in %d-bit color mode. "
-                               "For proper operation more than 256 colors are required.",
-                               asInt(current.bitsPerPixel)));
+    setField(depthSentenceId, DepthSentence(current.bitsPerPixel));
     selectItem(suggestion);
 
     // With nothing listed OK has no record to apply; the user can only cancel.
@@ -221,6 +203,13 @@ void CChangeResolutionDialog::selectItem(const DisplayMode& suggestion)
 {
     const int found = m_modeList->findText(itemText(suggestion), Qt::MatchStartsWith);
     m_modeList->setCurrentIndex(found >= 0 ? found : 0);
+}
+
+QString CChangeResolutionDialog::DepthSentence(std::uint32_t bitsPerPixel)
+{
+    return QString::asprintf("Your computer is currently running in %d-bit color mode. "
+                             "For proper operation more than 256 colors are required.",
+                             asInt(bitsPerPixel));
 }
 
 DisplayMode CChangeResolutionDialog::itemMode(int index) const

@@ -21,6 +21,8 @@ public:
     int DoModal();
     // The record of the item taken with OK; empty before that.
     const std::optional<platform::DisplayMode>& chosenMode() const { return m_chosenMode; }
+    // The dialog's sentence about the display's depth.
+    static QString DepthSentence(std::uint32_t bitsPerPixel);
     // The record that item index of the mode list stands for.
     platform::DisplayMode itemMode(int index) const;
 
@@ -34,7 +36,6 @@ private:
     void addButtons();
     void addIcon();
     void addModeList();
-    QLabel* addStatic(const QString& text, int left, int top, int width, int height);
     // The four caption and value texts of one group; value ids from firstId.
     void addModeFields(int captionLeft, int valueLeft, int firstId);
     void setField(int id, const QString& text);

@@ -4,6 +4,8 @@
 
 #include <QMessageBox>
 
+#include <cstdio>
+
 using namespace platform;
 
 namespace {
@@ -45,13 +47,6 @@ void showMessage(const ModeChangeOutcome& outcome)
     box.exec();
 }
 
-bool displayHasEnoughColours(DisplayModes& modes)
-{
-    DisplayMode current;
-    // A mode that cannot be read is no reason to stop the viewer.
-    return !modes.currentMode(current) || current.bitsPerPixel > 8;
-}
-
 // The record taken with OK; empty when the dialog ended any other way.
 std::optional<DisplayMode> askForMode(DisplayModes& modes)
 {
@@ -65,8 +60,17 @@ std::optional<DisplayMode> askForMode(DisplayModes& modes)
 
 bool RunColourDepthGate(DisplayModes& modes)
 {
-    if (displayHasEnoughColours(modes))
+    DisplayMode current;
+    // A mode that cannot be read is no reason to stop the viewer.
+    if (!modes.currentMode(current) || current.bitsPerPixel > 8)
         return true;
+    if (!modes.canDrawWindows()) {
+        // Not even the dialog can be drawn, and no deeper mode can be set
+        // from here: say its sentence where the program was started and end
+        // as Cancel does.
+        std::fprintf(stderr, "%s\n", qPrintable(CChangeResolutionDialog::DepthSentence(current.bitsPerPixel)));
+        return false;
+    }
     const std::optional<DisplayMode> chosen = askForMode(modes);
     if (!chosen)
         return false;

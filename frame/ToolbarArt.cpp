@@ -81,9 +81,11 @@ void drawQuestion(QPainter& p, const Palette& c)
     p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, QStringLiteral("?"));
 }
 
-QPixmap drawImage(Glyph glyph, const Palette& c)
+// Drawn as 32-bit images whatever the screen's depth: a pixmap takes the
+// screen's format, and text drawn into a 16-bit one comes out garbled.
+QImage drawImage(Glyph glyph, const Palette& c)
 {
-    QPixmap image(ImageSize, ImageSize);
+    QImage image(ImageSize, ImageSize, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -103,22 +105,23 @@ constexpr Glyph kOrder[] = {Glyph::OpenFolder, Glyph::SkipBack, Glyph::SkipForwa
 
 QPixmap buttonStrip()
 {
-    QPixmap strip(ImageSize * 4, ImageSize);
+    QImage strip(ImageSize * 4, ImageSize, QImage::Format_ARGB32_Premultiplied);
     strip.fill(Qt::transparent);
     QPainter p(&strip);
     int x = 0;
     for (const Glyph glyph : kOrder) {
-        p.drawPixmap(x, 0, drawImage(glyph, kNormal));
+        p.drawImage(x, 0, drawImage(glyph, kNormal));
         x += ImageSize;
     }
-    return strip;
+    p.end();
+    return QPixmap::fromImage(strip);
 }
 
 std::vector<QPixmap> disabledImages()
 {
     std::vector<QPixmap> images;
     for (const Glyph glyph : kOrder)
-        images.push_back(drawImage(glyph, kGrey));
+        images.push_back(QPixmap::fromImage(drawImage(glyph, kGrey)));
     return images;
 }
 

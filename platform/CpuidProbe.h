@@ -19,8 +19,10 @@ struct CpuidRegisters {
 class CpuidProbe {
 public:
     virtual ~CpuidProbe() = default;
-    // Executes the instruction for one leaf. False when it cannot run (no
-    // such instruction, or it faulted); registers is then left untouched.
+    // Executes the instruction for one leaf. False when the processor has
+    // no such instruction (not x86, or a 32-bit part without it); registers
+    // is then left untouched. Nothing guards against a fault: where the
+    // instruction exists it does not fault, whatever the leaf.
     virtual bool execute(std::uint32_t leaf, CpuidRegisters& registers) = 0;
 };
 

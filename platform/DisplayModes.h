@@ -44,6 +44,9 @@ public:
     virtual bool mode(std::uint32_t index, DisplayMode& mode) = 0;
     // Switches to the mode without storing it; answers a DISP_CHANGE_ code.
     virtual int apply(const DisplayMode& mode) = 0;
+    // False when no window at all can be drawn in the current mode, so not
+    // even a dialog about it can be shown.
+    virtual bool canDrawWindows() = 0;
 };
 
 // RandR on an X11 session, else the Qt screen as the single current mode.

@@ -11,6 +11,8 @@ public:
     bool currentMode(DisplayMode& mode) override;
     bool mode(std::uint32_t index, DisplayMode& mode) override;
     int apply(const DisplayMode& mode) override;
+    // Qt draws into images of its own on these platforms, at any depth.
+    bool canDrawWindows() override { return true; }
 };
 
 } // namespace platform

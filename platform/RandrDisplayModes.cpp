@@ -328,4 +328,12 @@ int RandrDisplayModes::apply(const DisplayMode& wanted)
     return trap.failed() ? DISP_CHANGE_FAILED : DISP_CHANGE_SUCCESSFUL;
 }
 
+bool RandrDisplayModes::canDrawWindows()
+{
+    const int screen = DefaultScreen(m_display);
+    const int depth = DefaultDepth(m_display, screen);
+    const int visualClass = DefaultVisual(m_display, screen)->c_class;
+    return depth > 8 && (visualClass == TrueColor || visualClass == DirectColor);
+}
+
 } // namespace platform

@@ -27,6 +27,9 @@ public:
     bool currentMode(DisplayMode& mode) override;
     bool mode(std::uint32_t index, DisplayMode& mode) override;
     int apply(const DisplayMode& mode) override;
+    // Qt draws only on a true-colour root visual deeper than 8 bits: at 8
+    // bits or fewer it crashes painting, colour map or grey scale alike.
+    bool canDrawWindows() override;
 
 private:
     explicit RandrDisplayModes(Display* display);

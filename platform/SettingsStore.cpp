@@ -4,7 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTextStream>
+
+#include <iterator>
 
 // The file reads like a registry export, so each value's type is visible:
 //   [Settings]
@@ -88,6 +89,36 @@ std::optional<SettingsStore::Value> parseValue(const QString& text)
     return std::nullopt;
 }
 
+// A value line: "name"=value, or name=text as people write by hand (taken
+// as a string, both sides trimmed). Nothing for any other line.
+std::optional<std::pair<QString, SettingsStore::Value>> parseValueLine(const QString& line)
+{
+    if (line.startsWith(u'"')) {
+        qsizetype pos = 0;
+        const auto name = unquote(line, pos);
+        if (!name || pos >= line.size() || line[pos] != u'=')
+            return std::nullopt;
+        auto value = parseValue(line.mid(pos + 1));
+        if (!value)
+            return std::nullopt;
+        return std::pair{*name, std::move(*value)};
+    }
+    const qsizetype equals = line.indexOf(u'=');
+    if (equals < 0)
+        return std::nullopt;
+    const QString name = line.left(equals).trimmed();
+    if (name.isEmpty() || name.startsWith(u';') || name.startsWith(u'#') || name.startsWith(u'['))
+        return std::nullopt;
+    return std::pair{name, SettingsStore::Value{line.mid(equals + 1).trimmed()}};
+}
+
+QByteArray valueLine(const QString& name, const SettingsStore::Value& value)
+{
+    return (u'"' + escaped(name) + QStringLiteral("\"=") + formatValue(value)).toUtf8();
+}
+
+bool isBlank(const QByteArray& line) { return line.trimmed().isEmpty(); }
+
 } // namespace
 
 SettingsStore::SettingsStore(QString filePath)
@@ -105,60 +136,109 @@ QString SettingsStore::pathFor(const QString& registryKey, const QString& profil
     return base + u'/' + key + u'/' + profileName + QStringLiteral(".conf");
 }
 
-SettingsStore::Sections SettingsStore::load() const
+// Every line is kept as its bytes, so a rewrite gives back what the store
+// does not understand (comments, values typed by hand in other forms)
+// exactly as it was; only the lines of written values change.
+SettingsStore::Document SettingsStore::load() const
 {
-    Sections sections;
+    Document document(1); // the lines before the first section
     QFile file(m_filePath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return sections;
-    QTextStream in(&file);
-    in.setEncoding(QStringConverter::Utf8);
-    Section* current = nullptr;
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
-        if (line.startsWith(u'[') && line.endsWith(u']')) {
-            current = &sections[line.mid(1, line.size() - 2)];
+    if (!file.open(QIODevice::ReadOnly))
+        return document;
+    QList<QByteArray> lines = file.readAll().split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast(); // the file's final line end
+    for (const QByteArray& bytes : lines) {
+        QString text = QString::fromUtf8(bytes);
+        if (text.endsWith(u'\r'))
+            text.chop(1);
+        if (text.startsWith(u'[') && text.endsWith(u']')) {
+            document.push_back({text.mid(1, text.size() - 2), bytes, {}});
             continue;
         }
-        qsizetype pos = 0;
-        const auto name = unquote(line, pos);
-        if (!current || !name || pos >= line.size() || line[pos] != u'=')
-            continue;
-        if (auto value = parseValue(line.mid(pos + 1)))
-            (*current)[*name] = std::move(*value);
+        Line line{bytes, std::nullopt, {}};
+        // Values before any section belong to no key; they stay as lines.
+        if (document.size() > 1) {
+            if (auto value = parseValueLine(text)) {
+                line.name = std::move(value->first);
+                line.value = std::move(value->second);
+            }
+        }
+        document.back().lines.push_back(std::move(line));
     }
-    return sections;
+    return document;
 }
 
-bool SettingsStore::save(const Sections& sections) const
+bool SettingsStore::save(const Document& document) const
 {
     if (!QDir().mkpath(QFileInfo(m_filePath).absolutePath()))
         return false;
     QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+    if (!file.open(QIODevice::WriteOnly))
         return false;
-    QTextStream out(&file);
-    out.setEncoding(QStringConverter::Utf8);
-    for (const auto& [sectionName, values] : sections) {
-        out << u'[' << sectionName << "]\n";
-        for (const auto& [name, value] : values)
-            out << u'"' << escaped(name) << "\"=" << formatValue(value) << u'\n';
-        out << u'\n';
+    QByteArray out;
+    for (const Section& section : document) {
+        if (!section.header.isNull())
+            out += section.header + '\n';
+        for (const Line& line : section.lines)
+            out += line.text + '\n';
     }
-    out.flush();
+    file.write(out);
     return file.commit();
+}
+
+SettingsStore::Line* SettingsStore::find(Document& document, const QString& section, const QString& name)
+{
+    // A name given twice: the later line counts, as a later write would.
+    Line* found = nullptr;
+    for (std::size_t s = 1; s < document.size(); ++s) {
+        if (document[s].name != section)
+            continue;
+        for (Line& line : document[s].lines) {
+            if (line.name == name)
+                found = &line;
+        }
+    }
+    return found;
+}
+
+void SettingsStore::put(Document& document, const Entry& entry)
+{
+    if (Line* line = find(document, entry.section, entry.name)) {
+        line->value = entry.value;
+        line->text = valueLine(entry.name, entry.value);
+        return;
+    }
+    Section* target = nullptr;
+    for (std::size_t s = 1; s < document.size(); ++s) {
+        if (document[s].name == entry.section)
+            target = &document[s];
+    }
+    if (!target) {
+        // A blank line before a new section, as the file is written.
+        Section& last = document.back();
+        if (document.size() > 1 || !last.lines.empty()) {
+            if (last.lines.empty() || !isBlank(last.lines.back().text))
+                last.lines.push_back({QByteArray(""), std::nullopt, {}});
+        }
+        document.push_back({entry.section, '[' + entry.section.toUtf8() + ']', {}});
+        target = &document.back();
+        target->lines.push_back({QByteArray(""), std::nullopt, {}});
+    }
+    // After the section's last non-blank line, so blank separators stay last.
+    auto at = target->lines.end();
+    while (at != target->lines.begin() && isBlank(std::prev(at)->text))
+        --at;
+    target->lines.insert(at, {valueLine(entry.name, entry.value), entry.name, entry.value});
 }
 
 std::optional<SettingsStore::Value> SettingsStore::read(const QString& section, const QString& name) const
 {
-    const Sections sections = load();
-    const auto s = sections.find(section);
-    if (s == sections.end())
+    Document document = load();
+    const Line* line = find(document, section, name);
+    if (!line)
         return std::nullopt;
-    const auto v = s->second.find(name);
-    if (v == s->second.end())
-        return std::nullopt;
-    return v->second;
+    return line->value;
 }
 
 bool SettingsStore::write(const QString& section, const QString& name, Value value)
@@ -168,10 +248,10 @@ bool SettingsStore::write(const QString& section, const QString& name, Value val
 
 bool SettingsStore::writeAll(const std::vector<Entry>& entries)
 {
-    Sections sections = load();
+    Document document = load();
     for (const Entry& entry : entries)
-        sections[entry.section][entry.name] = entry.value;
-    return save(sections);
+        put(document, entry);
+    return save(document);
 }
 
 std::optional<QString> SettingsStore::readString(const QString& section, const QString& name) const

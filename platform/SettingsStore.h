@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -13,7 +12,8 @@ namespace platform {
 // One settings root kept as a file: sections named like the keys, values
 // keeping their types (string, 32-bit number, binary). The file is written
 // whole and atomically, and only when a value is written, so merely naming
-// the root leaves nothing on disk.
+// the root leaves nothing on disk. Lines the store does not understand stay
+// as they are, and a hand-written name=value line reads as a string.
 class SettingsStore {
 public:
     using Value = std::variant<QString, std::uint32_t, QByteArray>;
@@ -42,13 +42,28 @@ public:
     bool writeAll(const std::vector<Entry>& entries);
 
 private:
-    using Section = std::map<QString, Value>;
-    using Sections = std::map<QString, Section>;
+    // One line of the file: its bytes, and the value it holds if the store
+    // understands it.
+    struct Line {
+        QByteArray text;
+        std::optional<QString> name;
+        Value value;
+    };
+    // A section's header line and the lines under it; the first section of
+    // a document holds the lines before any header and has no header.
+    struct Section {
+        QString name;
+        QByteArray header;
+        std::vector<Line> lines;
+    };
+    using Document = std::vector<Section>;
 
     std::optional<Value> read(const QString& section, const QString& name) const;
     bool write(const QString& section, const QString& name, Value value);
-    Sections load() const;
-    bool save(const Sections& sections) const;
+    Document load() const;
+    bool save(const Document& document) const;
+    static Line* find(Document& document, const QString& section, const QString& name);
+    static void put(Document& document, const Entry& entry);
 
     QString m_filePath;
 };

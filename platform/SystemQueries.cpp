@@ -4,7 +4,6 @@
 #include "platform/OsRelease.h"
 #include "platform/ProcFields.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -72,7 +71,11 @@ public:
 
     bool tempFolder(QString& folder) override
     {
-        folder = QDir::tempPath();
+        // As set, as programs use it: no check that it exists and no link
+        // resolved, which would turn a missing folder into "/".
+        folder = QFile::decodeName(qgetenv("TMPDIR"));
+        if (folder.isEmpty())
+            folder = QStringLiteral("/tmp");
         if (!folder.endsWith(QLatin1Char('/')))
             folder += QLatin1Char('/');
         return true;

@@ -40,7 +40,7 @@ public:
     virtual bool kernelRelease(KernelRelease& release) = 0;
     // The distribution's display name.
     virtual bool distributionName(QString& name) = 0;
-    // The folder for temporary files, ending in '/'.
+    // The folder for temporary files, ending in '/': $TMPDIR as set, else /tmp.
     virtual bool tempFolder(QString& folder) = 0;
     virtual bool memoryStatus(MemoryStatus& status) = 0;
     // Free space on the file system of the current folder.

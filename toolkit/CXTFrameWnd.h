@@ -40,6 +40,9 @@ protected:
     void setStatusBar(CXTStatusBar* statusBar);
 
     bool event(QEvent* event) override;
+    // The bars offer no menu of their own: hiding them goes through the
+    // View menu's commands alone.
+    QMenu* createPopupMenu() override { return nullptr; }
 
 private:
     void rebuildChain();

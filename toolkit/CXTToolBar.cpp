@@ -3,6 +3,7 @@
 #include "toolkit/CommandRouter.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QIcon>
 
 CXTToolBar::CXTToolBar(CommandRouter& router, std::uint16_t barId, QWidget* parent)
@@ -43,8 +44,18 @@ bool CXTToolBar::LoadToolBar(const std::vector<std::uint16_t>& items, const QPix
         if (image < m_images.size())
             action->setIcon(QIcon(m_images[image++]));
         addAction(action);
+        widgetForAction(action)->installEventFilter(this);
     }
     return true;
+}
+
+bool CXTToolBar::eventFilter(QObject* watched, QEvent* event)
+{
+    // Qt would make a tip of the menu text, keys that do nothing included;
+    // the bar's buttons have no tips of their own.
+    if (event->type() == QEvent::ToolTip)
+        return true;
+    return QToolBar::eventFilter(watched, event);
 }
 
 int CXTToolBar::CommandToIndex(std::uint16_t id) const

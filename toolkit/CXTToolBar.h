@@ -22,6 +22,9 @@ public:
     // Images for disabled buttons, one per button in order; kept by the bar.
     bool SetDisabledImageList(const std::vector<QPixmap>& images);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     static std::vector<QPixmap> split(const QPixmap& strip, int imageSize);
     std::vector<std::uint16_t> buttonIds() const;

@@ -1,6 +1,8 @@
 #include "toolkit/CXTWindowPlacement.h"
 
 #include "platform/SettingsStore.h"
+#include "toolkit/ScreenFit.h"
+
 
 #include <QWidget>
 #include <QtEndian>
@@ -42,8 +44,10 @@ QByteArray CXTWindowPlacement::toBytes() const
     put(bytes, 28, static_cast<std::uint32_t>(maxPosition[1]));
     put(bytes, 32, static_cast<std::uint32_t>(normalRect.left()));
     put(bytes, 36, static_cast<std::uint32_t>(normalRect.top()));
-    put(bytes, 40, static_cast<std::uint32_t>(normalRect.left() + normalRect.width()));
-    put(bytes, 44, static_cast<std::uint32_t>(normalRect.top() + normalRect.height()));
+    // right() and bottom() are the last pixels inside; the record keeps the
+    // first ones outside.
+    put(bytes, 40, static_cast<std::uint32_t>(std::int64_t{normalRect.right()} + 1));
+    put(bytes, 44, static_cast<std::uint32_t>(std::int64_t{normalRect.bottom()} + 1));
     return bytes;
 }
 
@@ -66,7 +70,9 @@ bool CXTWindowPlacement::fromBytes(const QByteArray& bytes, CXTWindowPlacement& 
     placement.minPosition[1] = getSigned(bytes, 20);
     placement.maxPosition[0] = getSigned(bytes, 24);
     placement.maxPosition[1] = getSigned(bytes, 28);
-    placement.normalRect = QRect(QPoint(left, top), QSize(right - left, bottom - top));
+    // Corner to corner: no width is computed, so sides near the ends of
+    // the 32-bit range cannot overflow.
+    placement.normalRect = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
     return true;
 }
 
@@ -92,5 +98,9 @@ void CXTWindowPlacement::readFrom(const QWidget& window)
 
 void CXTWindowPlacement::applyTo(QWidget& window) const
 {
-    window.setGeometry(normalRect);
+    // As the old platform call did, keep the window on a monitor: a place
+    // stored on a screen that is gone, or a size beyond every screen, comes
+    // back whole on the nearest one.
+    window.setGeometry(FitOntoNearestArea(normalRect, AvailableScreenAreas()));
+    KeepFrameOnScreen(window);
 }

@@ -25,8 +25,8 @@ public:
     // Fills the record from the window: its normal geometry and whether it is
     // maximised; a minimised window is recorded as normal.
     void readFrom(const QWidget& window);
-    // Gives the window its normal geometry; showing is the caller's, with
-    // showCommand().
+    // Gives the window its normal geometry, moved onto the nearest screen
+    // and shrunk to fit it; showing is the caller's, with showCommand().
     void applyTo(QWidget& window) const;
 
     QByteArray toBytes() const;

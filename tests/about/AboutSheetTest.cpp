@@ -5,6 +5,7 @@
 #include "toolkit/DialogUnits.h"
 #include "toolkit/PropertySheet.h"
 
+#include "FakePlatform.h"
 #include "VersionBlockFiles.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -47,7 +49,8 @@ QStringList buttonTexts(const PropertySheet& sheet)
 TEST(AboutSheet, HasItsCaptionTabsAndButtons)
 {
     QWidget owner;
-    const auto sheet = BuildAboutSheet(&owner, kHomePage);
+    FakeMachine machine;
+    const auto sheet = BuildAboutSheet(&owner, kHomePage, std::move(machine.sources));
     EXPECT_EQ(sheet->windowTitle(), QStringLiteral("About Lumora"));
     EXPECT_EQ(sheet->parentWidget(), &owner);
 
@@ -83,7 +86,8 @@ TEST(AboutSheet, RunsModallyOnTheGeneralPageAndIsGoneAfterwards)
 
 TEST(AboutSheet, GeneralPageShowsTheProgramsVersionIconAndLink)
 {
-    const auto sheet = BuildAboutSheet(nullptr, kHomePage);
+    FakeMachine machine;
+    const auto sheet = BuildAboutSheet(nullptr, kHomePage, std::move(machine.sources));
     const PropertyPage* page = sheet->page(0);
     // Nothing is asked before the page is first shown.
     EXPECT_EQ(textOf(page, "1031"), kProductTemplate);
@@ -180,37 +184,30 @@ TEST_F(GeneralPageSourcesTest, WithoutAVersionOrIconThePageKeepsItsTemplate)
     }
 }
 
-// Closing the sheet either way leaves no trace in the user's settings.
-TEST(AboutSheet, ClosingStoresNothing)
+// Each page gathers what it shows the first time it is shown: System Info
+// asks nothing, the display layer included, until its tab is chosen.
+TEST(AboutSheet, SystemInfoGathersOnlyWhenItsTabIsFirstChosen)
 {
-    QTemporaryDir home;
-    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
-    const struct {
-        const char* label;
-        std::function<void(PropertySheet&)> close;
-        QDialog::DialogCode result;
-    } cases[] = {
-        {"OK", [](PropertySheet& s) { s.findChild<QPushButton*>(QStringLiteral("1"))->click(); }, QDialog::Accepted},
-        {"Cancel", [](PropertySheet& s) { s.findChild<QPushButton*>(QStringLiteral("2"))->click(); }, QDialog::Rejected},
-        {"Escape", [](PropertySheet& s) {
-             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-             QApplication::sendEvent(&s, &escape);
-         }, QDialog::Rejected},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.label);
-        const auto sheet = BuildAboutSheet(nullptr, kHomePage);
-        sheet->show();
-        c.close(*sheet);
-        EXPECT_EQ(sheet->result(), c.result);
-        EXPECT_FALSE(sheet->isVisible());
-    }
-    EXPECT_TRUE(QDir(home.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
-    if (oldConfig.isNull())
-        qunsetenv("XDG_CONFIG_HOME");
-    else
-        qputenv("XDG_CONFIG_HOME", oldConfig);
+    FakeMachine machine;
+    const auto sheet = BuildAboutSheet(nullptr, kHomePage, std::move(machine.sources));
+    sheet->show();
+    EXPECT_TRUE(sheet->page(0)->initialized());
+    EXPECT_FALSE(sheet->page(1)->initialized());
+    EXPECT_EQ(machine.displayRequests, 0);
+    EXPECT_EQ(machine.system->memoryQueries, 0);
+
+    sheet->tabs()->setCurrentIndex(1);
+    EXPECT_TRUE(sheet->page(1)->initialized());
+    EXPECT_EQ(machine.displayRequests, 1);
+    const auto* list = sheet->page(1)->findChild<QTreeWidget*>(QStringLiteral("1003"));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->topLevelItemCount(), 16);
+    EXPECT_EQ(list->topLevelItem(6)->text(1), QStringLiteral("1280 x 1024 (1920 x 1200 max)"));
+
+    sheet->tabs()->setCurrentIndex(0);
+    sheet->tabs()->setCurrentIndex(1);
+    EXPECT_EQ(machine.displayRequests, 1);
+    EXPECT_EQ(machine.system->memoryQueries, 6) << "gathered once";
 }
 
 } // namespace

@@ -15,45 +15,6 @@ namespace {
 
 using Rows = std::vector<std::pair<QString, QString>>;
 
-// A made-up machine; the page takes ownership of the fakes, the test keeps
-// pointers to adjust them before the page initialises.
-struct FakeMachine {
-    FixedSystem* system = nullptr;
-    FixedDisplays* displays = nullptr;
-    RecordedCpuid* cpuid = nullptr;
-    ScriptedWindows* windows = nullptr;
-    SystemInfoSources sources;
-
-    FakeMachine()
-    {
-        auto ownedSystem = std::make_unique<FixedSystem>();
-        auto ownedDisplays = std::make_unique<FixedDisplays>();
-        auto ownedCpuid = std::make_unique<RecordedCpuid>();
-        auto ownedWindows = std::make_unique<ScriptedWindows>();
-        system = ownedSystem.get();
-        displays = ownedDisplays.get();
-        cpuid = ownedCpuid.get();
-        windows = ownedWindows.get();
-
-        windows->extended = OsVersionRecordEx{{5, 1, 2600, VER_PLATFORM_WIN32_NT}, 0, VER_NT_WORKSTATION};
-        system->memory = platform::MemoryStatus{2'147'483'648, 536'870'912, 0, 0, 1'000, 999};
-        system->disk = platform::DiskSpace{85'476'585'472, 1'073'741'824};
-        displays->current = FixedDisplays::make(1280, 1024, 24);
-        displays->modes = {FixedDisplays::make(1280, 1024, 24), FixedDisplays::make(1920, 1200, 32),
-                           FixedDisplays::make(1024, 768, 16)};
-        cpuid->setVendor("GenuineIntel", 0x1B);
-        cpuid->setSignature(6, 7, 0, 0xA);
-        cpuid->setHighestExtended(0x80000008);
-        cpuid->setBrand("Intel(R) Xeon(R) Processor");
-
-        sources.system = std::move(ownedSystem);
-        sources.displays = std::move(ownedDisplays);
-        sources.cpuid = std::move(ownedCpuid);
-        sources.version = std::move(ownedWindows);
-        sources.productVersion = [] { return std::optional<QString>(QStringLiteral("1, 0, 0, 3")); };
-    }
-};
-
 QTreeWidget* listOf(QWidget& page)
 {
     return page.findChild<QTreeWidget*>(QStringLiteral("1003"));
@@ -108,11 +69,13 @@ TEST(CAboutSystemInfoPageTest, GathersOnlyOnce)
     FixedSystem* system = machine.system;
     CAboutSystemInfoPage page(std::move(machine.sources));
     EXPECT_EQ(listOf(page)->topLevelItemCount(), 0);
+    EXPECT_EQ(machine.displayRequests, 0) << "no display layer before the page shows";
     page.initializeOnce();
     system->memory->totalPhysical = 1;
     page.initializeOnce();
     EXPECT_EQ(rowsOf(page), kFullRows);
     EXPECT_EQ(system->memoryQueries, 6);
+    EXPECT_EQ(machine.displayRequests, 1);
 }
 
 TEST(CAboutSystemInfoPageTest, ListAndButtonAsTheTemplateSays)
@@ -200,7 +163,7 @@ TEST(CAboutSystemInfoPageTest, FailedQuestionsLeaveValuesEmpty)
     machine.system->disk.reset();
     machine.displays->current.reset();
     machine.cpuid->faulting = {0};
-    machine.sources.productVersion = nullptr;
+    machine.sources.productVersion = [] { return std::optional<QString>(); };
     CAboutSystemInfoPage page(std::move(machine.sources));
     page.initializeOnce();
     const Rows expected = {
@@ -226,9 +189,8 @@ TEST(CAboutSystemInfoPageTest, FailedQuestionsLeaveValuesEmpty)
 TEST(CAboutSystemInfoPageTest, OnLinuxThePlatformRowIsEmptyAndTheVersionIsTheKernels)
 {
     FakeMachine machine;
-    auto kernel = std::make_unique<FixedSystem>();
-    kernel->release = platform::KernelRelease{6, 18, 44};
-    machine.sources.version = std::make_unique<KernelVersionApi>(std::move(kernel));
+    machine.system->release = platform::KernelRelease{6, 18, 44};
+    machine.sources.version = std::make_unique<KernelVersionApi>(*machine.system);
     CAboutSystemInfoPage page(std::move(machine.sources));
     page.initializeOnce();
     const Rows rows = rowsOf(page);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -154,12 +156,177 @@ TEST(CProcessorInfoTest, IntelNeverAsksForTheMpFlag)
     EXPECT_EQ(info.displayName(), QString::fromUtf8("Pentium® IV (0.13 µm)"));
 }
 
+const ProcessorCase& processorNamed(std::string_view what)
+{
+    for (const ProcessorCase& c : kProcessors) {
+        if (what == c.what)
+            return c;
+    }
+    throw std::logic_error("no recorded processor is called " + std::string(what));
+}
+
 TEST(CProcessorInfoTest, P6GenerationNeverTouchesExtendedLeaves)
 {
-    RecordedCpuid cpuid = recordedProcessor(kProcessors[7]); // the Pentium III with brand leaves
+    RecordedCpuid cpuid = recordedProcessor(processorNamed("Pentium III ignores brand leaves"));
     const CProcessorInfo info(cpuid);
     for (const std::uint32_t leaf : cpuid.executed)
         EXPECT_LT(leaf, 0x80000000u) << std::hex << leaf;
+}
+
+// Each vendor trusts the extended leaves only from a certain family and
+// model on; below that, leaf 0x80000000 is never even asked and the name
+// comes from the table although brand leaves are recorded.
+TEST(CProcessorInfoTest, ExtendedLeavesAreConsideredFromEachVendorsBoundary)
+{
+    struct Case {
+        const char* vendor;
+        std::uint32_t family;
+        std::uint32_t model;
+        bool considered;
+    };
+    const Case cases[] = {
+        {"AuthenticAMD", 4, 15, false}, {"AuthenticAMD", 5, 5, false}, {"AuthenticAMD", 5, 6, true},
+        {"AuthenticAMD", 6, 0, true},
+        {"GenuineIntel", 14, 15, false}, {"GenuineIntel", 15, 0, true},
+        {"CyrixInstead", 4, 15, false}, {"CyrixInstead", 5, 3, false}, {"CyrixInstead", 5, 4, true},
+        {"CyrixInstead", 6, 4, false}, {"CyrixInstead", 6, 5, true}, {"CyrixInstead", 7, 0, true},
+        {"CentaurHauls", 4, 15, false}, {"CentaurHauls", 5, 7, false}, {"CentaurHauls", 5, 8, true},
+        {"CentaurHauls", 6, 0, true},
+        {"GenuineTMx86", 4, 15, false}, {"GenuineTMx86", 5, 0, true}, {"TransmetaCPU", 4, 0, false},
+        {"Geode By NSC", 3, 0, true}, {"UMC UMC UMC ", 3, 0, true}, {"NexGenDriven", 3, 0, true},
+        {"RiseRiseRise", 3, 0, true}, {"SomeoneElse!", 3, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.vendor) + " family " + std::to_string(c.family) + " model "
+                     + std::to_string(c.model));
+        RecordedCpuid cpuid;
+        cpuid.setVendor(c.vendor);
+        cpuid.setSignature(c.family, c.model);
+        cpuid.setHighestExtended(0x80000004);
+        cpuid.setBrand("Brand Name");
+        const CProcessorInfo info(cpuid);
+        EXPECT_EQ(cpuid.wasExecuted(0x80000000), c.considered);
+        EXPECT_EQ(info.displayName() == QStringLiteral("Brand Name"), c.considered);
+    }
+}
+
+// Bit 31 is cleared on both sides before the highest extended leaf is
+// compared, so a part that answers a small number there still counts.
+TEST(CProcessorInfoTest, TheHighestExtendedLeafIsComparedWithoutBit31)
+{
+    struct Case {
+        std::uint32_t highest;
+        bool brandShown;
+    };
+    const Case cases[] = {
+        {0x80000004, true}, {0x80000003, false}, {0x00000004, true}, {0x00000003, false},
+        {0xFFFFFFFF, true}, {0x7FFFFFFF, true}, {0x80000000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.highest);
+        RecordedCpuid cpuid;
+        cpuid.setVendor("AuthenticAMD");
+        cpuid.setSignature(5, 8);
+        cpuid.setHighestExtended(c.highest);
+        cpuid.setBrand("AMD-K6(tm) 3D processor");
+        const CProcessorInfo info(cpuid);
+        EXPECT_EQ(info.displayName(), c.brandShown ? QStringLiteral("AMD-K6(tm) 3D processor") : QStringLiteral("K6-2"));
+    }
+}
+
+// Every row of the name table, and each family's "any other model", on a
+// processor whose extended leaves stop before the brand string.
+TEST(CProcessorInfoTest, NameTableRowByRow)
+{
+    struct Row {
+        const char* vendor;
+        std::uint32_t family;
+        std::uint32_t extendedFamily;
+        std::uint32_t model;
+        const char* name;
+    };
+    const Row rows[] = {
+        {"AuthenticAMD", 4, 0, 3, "80486DX2"}, {"AuthenticAMD", 4, 0, 7, "80486DX2 WriteBack"},
+        {"AuthenticAMD", 4, 0, 8, "80486DX4"}, {"AuthenticAMD", 4, 0, 9, "80486DX4 WriteBack"},
+        {"AuthenticAMD", 4, 0, 14, "5x86"}, {"AuthenticAMD", 4, 0, 15, "5x86WB"},
+        {"AuthenticAMD", 4, 0, 10, "Unknown 80486 family"},
+        {"AuthenticAMD", 5, 0, 0, "SSA5 (PR75, PR90, PR100)"}, {"AuthenticAMD", 5, 0, 1, "5k86 (PR120, PR133)"},
+        {"AuthenticAMD", 5, 0, 2, "5k86 (PR166)"}, {"AuthenticAMD", 5, 0, 3, "5k86 (PR200)"},
+        {"AuthenticAMD", 5, 0, 6, "K6 (0.30 µm)"}, {"AuthenticAMD", 5, 0, 7, "K6 (0.25 µm)"},
+        {"AuthenticAMD", 5, 0, 8, "K6-2"}, {"AuthenticAMD", 5, 0, 9, "K6-III"},
+        {"AuthenticAMD", 5, 0, 13, "K6-2+ or K6-III+ (0.18 µm)"}, {"AuthenticAMD", 5, 0, 4, "Unknown 80586 family"},
+        {"AuthenticAMD", 6, 0, 1, "Athlon™ (0.25 µm)"}, {"AuthenticAMD", 6, 0, 2, "Athlon™ (0.18 µm)"},
+        {"AuthenticAMD", 6, 0, 3, "Duron™ (SF core)"}, {"AuthenticAMD", 6, 0, 4, "Athlon™ (Thunderbird core)"},
+        {"AuthenticAMD", 6, 0, 6, "Athlon™ (Palomino core)"}, {"AuthenticAMD", 6, 0, 7, "Duron™ (Morgan core)"},
+        {"AuthenticAMD", 6, 0, 8, "Athlon™ XP (Thoroughbred core)"}, {"AuthenticAMD", 6, 0, 0, "Unknown K7 family"},
+        {"AuthenticAMD", 3, 0, 0, "Unknown AMD family"},
+
+        {"GenuineIntel", 3, 0, 5, "Newer i80386 family"},
+        {"GenuineIntel", 4, 0, 0, "i80486DX-25/33"}, {"GenuineIntel", 4, 0, 1, "i80486DX-50"},
+        {"GenuineIntel", 4, 0, 2, "i80486SX"}, {"GenuineIntel", 4, 0, 3, "i80486DX2"},
+        {"GenuineIntel", 4, 0, 4, "i80486SL"}, {"GenuineIntel", 4, 0, 5, "i80486SX2"},
+        {"GenuineIntel", 4, 0, 7, "i80486DX2 WriteBack"}, {"GenuineIntel", 4, 0, 8, "i80486DX4"},
+        {"GenuineIntel", 4, 0, 9, "i80486DX4 WriteBack"}, {"GenuineIntel", 4, 0, 6, "Unknown 80486 family"},
+        {"GenuineIntel", 5, 0, 0, "P5 A-Step"}, {"GenuineIntel", 5, 0, 1, "P5"}, {"GenuineIntel", 5, 0, 2, "P54C"},
+        {"GenuineIntel", 5, 0, 7, "P54C"}, {"GenuineIntel", 5, 0, 3, "P24T OverDrive"},
+        {"GenuineIntel", 5, 0, 4, "P55C"}, {"GenuineIntel", 5, 0, 8, "P55C (0.25µm)"},
+        {"GenuineIntel", 5, 0, 5, "Unknown Pentium® family"},
+        {"GenuineIntel", 6, 0, 0, "P6 A-Step"}, {"GenuineIntel", 6, 0, 1, "P6"},
+        {"GenuineIntel", 6, 0, 3, "Pentium® II (0.28 µm)"}, {"GenuineIntel", 6, 0, 5, "Pentium® II (0.25 µm)"},
+        {"GenuineIntel", 6, 0, 6, "Pentium® II With On-Die L2 Cache"},
+        {"GenuineIntel", 6, 0, 7, "Pentium® III (0.25 µm)"},
+        {"GenuineIntel", 6, 0, 8, "Pentium® III (0.18 µm) With 256 KB On-Die L2 Cache "},
+        {"GenuineIntel", 6, 0, 10, "Pentium® III (0.18 µm) With 1 Or 2 MB On-Die L2 Cache "},
+        {"GenuineIntel", 6, 0, 11, "Pentium® III (0.13 µm) With 256 Or 512 KB On-Die L2 Cache "},
+        {"GenuineIntel", 6, 0, 2, "Unknown P6 family"},
+        {"GenuineIntel", 7, 0, 9, "Intel Merced (IA-64)"},
+        {"GenuineIntel", 15, 0, 0, "Pentium® IV (0.18 µm)"}, {"GenuineIntel", 15, 0, 1, "Pentium® IV (0.18 µm)"},
+        {"GenuineIntel", 15, 0, 2, "Pentium® IV (0.13 µm)"}, {"GenuineIntel", 15, 0, 3, "Unknown Pentium 4 family"},
+        {"GenuineIntel", 15, 1, 5, "Intel McKinley (IA-64)"}, {"GenuineIntel", 15, 2, 0, ""},
+        {"GenuineIntel", 8, 0, 0, "Unknown Intel family"},
+
+        {"Geode By NSC", 5, 0, 4, "Cx486SLC \\ DLC \\ Cx486S A-Step"},
+
+        {"UMC UMC UMC ", 4, 0, 1, "U5D"}, {"UMC UMC UMC ", 4, 0, 2, "U5S"},
+        {"UMC UMC UMC ", 4, 0, 3, "Unknown UMC family"}, {"UMC UMC UMC ", 5, 0, 1, "Unknown UMC family"},
+
+        {"CyrixInstead", 4, 0, 4, "MediaGX GX, GXm"}, {"CyrixInstead", 4, 0, 9, "5x86"},
+        {"CyrixInstead", 4, 0, 1, "Unknown Cx5x86 family"},
+        {"CyrixInstead", 5, 0, 2, "Cx6x86"}, {"CyrixInstead", 5, 0, 4, "MediaGX GXm"},
+        {"CyrixInstead", 5, 0, 1, "Unknown Cx6x86 family"},
+        {"CyrixInstead", 6, 0, 0, "6x86MX"}, {"CyrixInstead", 6, 0, 5, "Cyrix M2 Core"},
+        {"CyrixInstead", 6, 0, 6, "WinChip C5A Core"}, {"CyrixInstead", 6, 0, 7, "WinChip C5B\\C5C Core"},
+        {"CyrixInstead", 6, 0, 8, "WinChip C5C-T Core"},
+        {"CyrixInstead", 6, 0, 1, "Unknown 6x86MX\\Cyrix III family"},
+        {"CyrixInstead", 3, 0, 0, "Unknown Cyrix family"},
+
+        {"NexGenDriven", 5, 0, 0, "Nx586 or Nx586FPU"}, {"NexGenDriven", 5, 0, 1, "Unknown NexGen family"},
+        {"NexGenDriven", 6, 0, 0, "Unknown NexGen family"},
+
+        {"CentaurHauls", 5, 0, 4, "C6"}, {"CentaurHauls", 5, 0, 8, "C2"}, {"CentaurHauls", 5, 0, 9, "C3"},
+        {"CentaurHauls", 5, 0, 1, "Unknown IDT\\Centaur family"},
+        {"CentaurHauls", 6, 0, 6, "VIA Cyrix III - Samuel"},
+        {"CentaurHauls", 6, 0, 7, "Unknown IDT\\Centaur family"},
+        {"CentaurHauls", 4, 0, 0, "Unknown IDT\\Centaur family"},
+
+        {"RiseRiseRise", 5, 0, 0, "mP6 (0.25 µm)"}, {"RiseRiseRise", 5, 0, 2, "mP6 (0.18 µm)"},
+        {"RiseRiseRise", 5, 0, 1, "Unknown Rise family"}, {"RiseRiseRise", 6, 0, 0, "Unknown Rise family"},
+
+        {"GenuineTMx86", 5, 0, 4, "Crusoe TM3x00 and TM5x00"}, {"GenuineTMx86", 5, 0, 3, "Unknown Crusoe family"},
+        {"GenuineTMx86", 6, 0, 0, "Unknown Transmeta family"},
+
+        {"SomeoneElse!", 6, 0, 0, "Unknown family"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.vendor) + " family " + std::to_string(row.family) + " extended "
+                     + std::to_string(row.extendedFamily) + " model " + std::to_string(row.model));
+        RecordedCpuid cpuid;
+        cpuid.setVendor(row.vendor);
+        cpuid.setSignature(row.family, row.model, row.extendedFamily);
+        cpuid.setHighestExtended(0x80000001);
+        const CProcessorInfo info(cpuid);
+        EXPECT_EQ(info.displayName(), QString::fromUtf8(row.name));
+    }
 }
 
 TEST(CProcessorInfoTest, WithoutTheInstructionNothingIsWritten)

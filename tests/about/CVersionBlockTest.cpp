@@ -5,6 +5,10 @@
 #include "about/ProgramVersion.h"
 #include "platform/ProgramPath.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -114,6 +118,37 @@ TEST(ProgramVersionBlock, TheRunningProgramIsVersion1003)
     EXPECT_NE(std::pair(info->fileVersionMS, info->fileVersionLS),
               std::pair(info->productVersionMS, info->productVersionLS))
         << "the file version is set apart from the product version";
+}
+
+// An upgrade replaces the program's file while it runs. A copy of this test
+// program runs this test again in the role of the upgraded program: it puts
+// another file under its own name, then reads its version as About does.
+TEST(ProgramVersionBlock, IsStillReadAfterTheProgramFileWasReplaced)
+{
+    if (qEnvironmentVariableIsSet("LUMORA_REPLACE_OWN_FILE")) {
+        const QString own = QCoreApplication::applicationFilePath();
+        ASSERT_TRUE(QFile::remove(own));
+        QFile replacement(own);
+        ASSERT_TRUE(replacement.open(QIODevice::WriteOnly));
+        replacement.write("#!/bin/sh\n");
+        replacement.close();
+        EXPECT_EQ(ProgramProductVersion(), QStringLiteral("1,0,0,3"));
+        return;
+    }
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("lumora"));
+    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LUMORA_REPLACE_OWN_FILE"), QStringLiteral("1"));
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(copy, {QStringLiteral("--gtest_filter=ProgramVersionBlock.IsStillReadAfterTheProgramFileWasReplaced")});
+    ASSERT_TRUE(run.waitForFinished(60000));
+    const QByteArray output = run.readAll();
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), 0) << output.constData();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();
 }
 
 TEST(ProgramVersionBlock, TheViewerIsVersion1003)

@@ -4,6 +4,7 @@
 // scripted Windows, fixed system answers and a fixed list of display modes.
 
 #include "about/CWinVersionInfo.h"
+#include "about/SystemInfoSources.h"
 #include "about/WinVersionApi.h"
 #include "platform/CpuidProbe.h"
 #include "platform/DisplayModes.h"
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -199,4 +201,53 @@ public:
         return true;
     }
     int apply(const platform::DisplayMode&) override { return platform::DISP_CHANGE_FAILED; }
+    bool canDrawWindows() override { return true; }
+};
+
+// A made-up machine; the page takes ownership of the fakes, the test keeps
+// pointers to adjust them before the page initialises. The display layer is
+// handed over when the page asks for it, which the machine counts.
+struct FakeMachine {
+    FixedSystem* system = nullptr;
+    FixedDisplays* displays = nullptr;
+    RecordedCpuid* cpuid = nullptr;
+    ScriptedWindows* windows = nullptr;
+    int displayRequests = 0;
+    SystemInfoSources sources;
+
+    FakeMachine()
+    {
+        auto ownedSystem = std::make_unique<FixedSystem>();
+        auto ownedCpuid = std::make_unique<RecordedCpuid>();
+        auto ownedWindows = std::make_unique<ScriptedWindows>();
+        system = ownedSystem.get();
+        displays = m_ownedDisplays.get();
+        cpuid = ownedCpuid.get();
+        windows = ownedWindows.get();
+
+        windows->extended = OsVersionRecordEx{{5, 1, 2600, VER_PLATFORM_WIN32_NT}, 0, VER_NT_WORKSTATION};
+        system->memory = platform::MemoryStatus{2'147'483'648, 536'870'912, 0, 0, 1'000, 999};
+        system->disk = platform::DiskSpace{85'476'585'472, 1'073'741'824};
+        displays->current = FixedDisplays::make(1280, 1024, 24);
+        displays->modes = {FixedDisplays::make(1280, 1024, 24), FixedDisplays::make(1920, 1200, 32),
+                           FixedDisplays::make(1024, 768, 16)};
+        cpuid->setVendor("GenuineIntel", 0x1B);
+        cpuid->setSignature(6, 7, 0, 0xA);
+        cpuid->setHighestExtended(0x80000008);
+        cpuid->setBrand("Intel(R) Xeon(R) Processor");
+
+        sources.system = std::move(ownedSystem);
+        sources.displays = [this]() -> std::unique_ptr<platform::DisplayModes> {
+            ++displayRequests;
+            return std::move(m_ownedDisplays);
+        };
+        sources.cpuid = std::move(ownedCpuid);
+        sources.version = std::move(ownedWindows);
+        sources.productVersion = [] { return std::optional<QString>(QStringLiteral("1, 0, 0, 3")); };
+    }
+    FakeMachine(const FakeMachine&) = delete;
+    FakeMachine& operator=(const FakeMachine&) = delete;
+
+private:
+    std::unique_ptr<FixedDisplays> m_ownedDisplays = std::make_unique<FixedDisplays>();
 };

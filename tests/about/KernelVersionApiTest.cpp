@@ -9,9 +9,9 @@ namespace {
 
 TEST(KernelVersionApiTest, KernelNumbersNameNoWindows)
 {
-    auto system = std::make_unique<FixedSystem>();
-    system->release = platform::KernelRelease{6, 1, 76};
-    KernelVersionApi api(std::move(system));
+    FixedSystem system;
+    system.release = platform::KernelRelease{6, 1, 76};
+    KernelVersionApi api(system);
     CWinVersionInfo info;
     ASSERT_TRUE(info.Identify(api));
     EXPECT_EQ(info.underlying, (CWinVersionInfo::Version{6, 1, 76, CWinVersionInfo::PlatformUnidentified}));
@@ -21,9 +21,9 @@ TEST(KernelVersionApiTest, KernelNumbersNameNoWindows)
 
 TEST(KernelVersionApiTest, KernelThatLooksLikeWindowsStillNamesNone)
 {
-    auto system = std::make_unique<FixedSystem>();
-    system->release = platform::KernelRelease{5, 1, 2600};
-    KernelVersionApi api(std::move(system));
+    FixedSystem system;
+    system.release = platform::KernelRelease{5, 1, 2600};
+    KernelVersionApi api(system);
     CWinVersionInfo info;
     ASSERT_TRUE(info.Identify(api));
     EXPECT_EQ(info.EditionName(), QString());
@@ -31,9 +31,9 @@ TEST(KernelVersionApiTest, KernelThatLooksLikeWindowsStillNamesNone)
 
 TEST(KernelVersionApiTest, UnreadableReleaseFailsIdentification)
 {
-    auto system = std::make_unique<FixedSystem>();
-    system->release.reset();
-    KernelVersionApi api(std::move(system));
+    FixedSystem system;
+    system.release.reset();
+    KernelVersionApi api(system);
     CWinVersionInfo info;
     EXPECT_FALSE(info.Identify(api));
     EXPECT_EQ(info.underlying, CWinVersionInfo::Version{});

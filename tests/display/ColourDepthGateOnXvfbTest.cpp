@@ -1,7 +1,6 @@
 #include "display/ColourDepthGate.h"
 #include "platform/RandrDisplayModes.h"
 
-#include "DialogDriving.h"
 #include "ModalScript.h"
 #include "support/TestXServer.h"
 
@@ -23,24 +22,23 @@ TEST(ColourDepthGateOnXvfb, LetsStartUpThroughAtDepth24)
     EXPECT_EQ(script.unexpected(), 0);
 }
 
-// An X server cannot change its depth, so at 8 bits nothing deeper exists.
-TEST(ColourDepthGateOnXvfb, AtDepth8OffersNothingAndCancelEndsStartUp)
+// An X server cannot change its depth, and Qt draws nothing on its 8-bit
+// colour-mapped visual: no dialog, the sentence on standard error, and
+// start-up ends as after Cancel.
+TEST(ColourDepthGateOnXvfb, AtDepth8SaysWhyOnStandardErrorAndEndsStartUp)
 {
     TestXServer server(TestXServer::Xvfb{"1280x1024x8"});
     if (!server.running())
         GTEST_SKIP() << "Xvfb is not installed";
     const auto modes = platform::RandrDisplayModes::open(server.name().c_str());
     ASSERT_NE(modes, nullptr);
-    DialogView view;
-    ModalScript script({[&](QWidget* modal) {
-        view = look(modal);
-        clickCancel(modal);
-    }});
+    EXPECT_FALSE(modes->canDrawWindows());
+    ModalScript script({});
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(RunColourDepthGate(*modes));
-    EXPECT_EQ(script.handled(), 1);
-    EXPECT_EQ(view.current, QStringList({"1280 pixels", "1024 pixels", "8-bit", "0 Hertz"}));
-    EXPECT_EQ(view.suggested, QStringList({"0 pixels", "0 pixels", "0-bit", "0 Hertz"}));
-    EXPECT_TRUE(view.items.isEmpty());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(script.unexpected(), 0);
+    EXPECT_NE(said.find("Your computer is currently running in 8-bit color mode."), std::string::npos) << said;
 }
 
 } // namespace

@@ -12,6 +12,7 @@ public:
     std::vector<platform::DisplayMode> modes;
     int applyResult = platform::DISP_CHANGE_SUCCESSFUL;
     std::vector<platform::DisplayMode> applied;
+    bool drawsWindows = true;
 
     bool currentMode(platform::DisplayMode& mode) override
     {
@@ -31,6 +32,7 @@ public:
         applied.push_back(mode);
         return applyResult;
     }
+    bool canDrawWindows() override { return drawsWindows; }
 };
 
 // A record as an enumeration fills it; id tells records of equal text apart.

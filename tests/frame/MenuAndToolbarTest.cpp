@@ -4,6 +4,12 @@
 #include "toolkit/CXTToolBar.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QHelpEvent>
+#include <QTest>
+#include <QTimer>
+#include <QToolTip>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolButton>
@@ -71,6 +77,40 @@ TEST_F(MenuAndToolbar, ToolbarHasFourLabelledButtonsWithSeparatorsAndGreyImages)
         const QColor centre = normal.pixelColor(5, 12), grey = disabled.pixelColor(5, 12);
         EXPECT_GT(centre.blue(), centre.red() + 40) << a->iconText().toStdString();
         EXPECT_LT(std::abs(grey.red() - grey.blue()), 12) << a->iconText().toStdString();
+    }
+}
+
+// No key is bound to a button's command, so no tip may name one; and the
+// bars have no menu of their own that would hide them outside the View menu.
+TEST_F(MenuAndToolbar, BarsShowNoTipsAndNoMenuOfTheirOwn)
+{
+    frame->show();
+    for (QToolButton* button : frame->toolBar().findChildren<QToolButton*>()) {
+        if (!button->defaultAction())
+            continue;
+        SCOPED_TRACE(button->defaultAction()->iconText().toStdString());
+        const QPoint at = button->rect().center();
+        QHelpEvent tip(QEvent::ToolTip, at, button->mapToGlobal(at));
+        QApplication::sendEvent(button, &tip);
+        EXPECT_FALSE(QToolTip::isVisible()) << QToolTip::text().toStdString();
+        QToolTip::hideText();
+    }
+
+    for (QWidget* bar : {static_cast<QWidget*>(frame->menuBar()), static_cast<QWidget*>(&frame->toolBar())}) {
+        SCOPED_TRACE(bar->objectName().toStdString());
+        bool menuShown = false;
+        QTimer::singleShot(50, [&] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                menuShown = true;
+                popup->close();
+            }
+        });
+        const QPoint at(bar->width() - 5, bar->height() / 2);
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
+        QApplication::sendEvent(bar, &rightClick);
+        QTest::qWait(100);
+        EXPECT_FALSE(menuShown);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     }
 }
 

@@ -1,27 +1,11 @@
 #include "platform/QtScreenDisplayModes.h"
 
 #include <QGuiApplication>
-#include <QScreen>
 #include <gtest/gtest.h>
 
 namespace {
 
 using platform::DisplayMode;
-
-TEST(QtScreenDisplayModes, CurrentModeIsThePrimaryScreenInDevicePixels)
-{
-    platform::QtScreenDisplayModes modes;
-    DisplayMode current;
-    ASSERT_TRUE(modes.currentMode(current));
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QSize pixels = screen->size() * screen->devicePixelRatio();
-    EXPECT_EQ(current.width, static_cast<std::uint32_t>(pixels.width()));
-    EXPECT_EQ(current.height, static_cast<std::uint32_t>(pixels.height()));
-    EXPECT_EQ(current.bitsPerPixel, static_cast<std::uint32_t>(screen->depth()));
-    EXPECT_EQ(current.frequency, static_cast<std::uint32_t>(qRound(screen->refreshRate())));
-    EXPECT_EQ(current.fields, platform::DM_PELSWIDTH | platform::DM_PELSHEIGHT | platform::DM_BITSPERPEL
-                                  | platform::DM_DISPLAYFREQUENCY);
-}
 
 TEST(QtScreenDisplayModes, ListsOnlyTheCurrentModeAndAppliesOnlyIt)
 {

@@ -93,6 +93,30 @@ INSTANTIATE_TEST_SUITE_P(Depths, RandrDisplayModesOnXvfb,
                              return "Depth" + std::to_string(info.param.depth);
                          });
 
+// Qt paints on true colour deeper than 8 bits; at 8 bits nothing, whatever
+// the visual.
+TEST(RandrDisplayModes, TellsWhetherWindowsCanBeDrawn)
+{
+    struct Row {
+        const char* screen;
+        const char* visualClass; // Xvfb -cc: 1 GrayScale, 3 PseudoColor, 4 TrueColor
+        bool draws;
+    };
+    const Row rows[] = {
+        {"640x480x8", "3", false}, {"640x480x8", "1", false}, {"640x480x8", "4", false},
+        {"640x480x16", "4", true}, {"640x480x24", "4", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.screen) + " class " + row.visualClass);
+        TestXServer server(TestXServer::Xvfb{row.screen, {"-cc", row.visualClass}});
+        if (!server.running())
+            GTEST_SKIP() << "Xvfb is not installed";
+        const auto modes = platform::RandrDisplayModes::open(server.name().c_str());
+        ASSERT_NE(modes, nullptr);
+        EXPECT_EQ(modes->canDrawWindows(), row.draws);
+    }
+}
+
 TEST(RandrDisplayModes, OpenFailsWithoutAServer)
 {
     EXPECT_EQ(platform::RandrDisplayModes::open(":65000"), nullptr);

@@ -70,6 +70,55 @@ TEST_F(SettingsStoreTest, DamagedLinesAreSkippedAndTheRestIsRead)
     EXPECT_FALSE(store.readNumber(QStringLiteral("Options"), QStringLiteral("shortdword")));
 }
 
+// A user edits the file by hand: comments, a plain name=value line, lines in
+// no known form. A later write changes only the lines of the values written.
+TEST_F(SettingsStoreTest, KeepsEveryLineItDoesNotUnderstandAndReadsPlainValuesAsText)
+{
+    const QByteArray handWritten = "; the viewer's settings\n"
+                                   "[Options]\n"
+                                   "DefaultImageFolder = /home/me/My Pictures \n"
+                                   "# pictures from the camera\n"
+                                   "\"broken\"=hex:zz\n"
+                                   "\xff\xfe not even text\r\n"
+                                   "\n"
+                                   "[Settings]\n"
+                                   "\"Window Position\"=hex:00\n"
+                                   "Plain=dword:00000001";
+    QDir().mkpath(QFileInfo(path()).absolutePath());
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(handWritten);
+    file.close();
+
+    SettingsStore store(path());
+    EXPECT_EQ(store.readString(QStringLiteral("Options"), QStringLiteral("DefaultImageFolder")),
+              QStringLiteral("/home/me/My Pictures"));
+    EXPECT_EQ(store.readString(QStringLiteral("Settings"), QStringLiteral("Plain")), QStringLiteral("dword:00000001"));
+    EXPECT_FALSE(store.readNumber(QStringLiteral("Settings"), QStringLiteral("Plain")));
+    EXPECT_FALSE(store.readBinary(QStringLiteral("Options"), QStringLiteral("broken")));
+
+    ASSERT_TRUE(store.writeAll({{QStringLiteral("Settings"), QStringLiteral("Window Position"), QByteArray("\x01\x02")},
+                                {QStringLiteral("Control Bar State-Summary"), QStringLiteral("Bars"), 2u},
+                                {QStringLiteral("Settings"), QStringLiteral("New"), QStringLiteral("n")}}));
+    QFile written(path());
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("; the viewer's settings\n"
+                                            "[Options]\n"
+                                            "DefaultImageFolder = /home/me/My Pictures \n"
+                                            "# pictures from the camera\n"
+                                            "\"broken\"=hex:zz\n"
+                                            "\xff\xfe not even text\r\n"
+                                            "\n"
+                                            "[Settings]\n"
+                                            "\"Window Position\"=hex:01,02\n"
+                                            "Plain=dword:00000001\n"
+                                            "\"New\"=\"n\"\n"
+                                            "\n"
+                                            "[Control Bar State-Summary]\n"
+                                            "\"Bars\"=dword:00000002\n"
+                                            "\n"));
+}
+
 TEST_F(SettingsStoreTest, WritesReplaceTheFileWholeAndLeaveNoTemporaryFiles)
 {
     SettingsStore store(path());

@@ -1,4 +1,5 @@
 #include "platform/DisplayModes.h"
+#include "platform/QtScreenDisplayModes.h"
 #include "platform/RandrDisplayModes.h"
 
 #include "support/TestXServer.h"
@@ -15,6 +16,8 @@ constexpr char childFlag[] = "LUMORA_X11_SESSION_CHILD";
 // Qt picks its platform once per process, so the X11 session is this same
 // program run again on a private Xvfb. Qt is sent there with -display while
 // $DISPLAY names no server: the layer must follow Qt, not the environment.
+// Qt scales that screen by 2, which the Qt screen layer must undo: it
+// answers device pixels, as RandR does.
 TEST(SystemDisplayModes, X11SessionGetsRandrOnQtsOwnDisplay)
 {
     if (qEnvironmentVariableIsSet(childFlag)) {
@@ -26,6 +29,13 @@ TEST(SystemDisplayModes, X11SessionGetsRandrOnQtsOwnDisplay)
         EXPECT_EQ(current.width, 1280u);
         EXPECT_EQ(current.height, 1024u);
         EXPECT_EQ(current.bitsPerPixel, 24u);
+
+        platform::QtScreenDisplayModes qtScreen;
+        platform::DisplayMode seenByQt;
+        ASSERT_TRUE(qtScreen.currentMode(seenByQt));
+        EXPECT_EQ(seenByQt.width, 1280u);
+        EXPECT_EQ(seenByQt.height, 1024u);
+        EXPECT_EQ(seenByQt.bitsPerPixel, 24u);
         return;
     }
 
@@ -37,6 +47,7 @@ TEST(SystemDisplayModes, X11SessionGetsRandrOnQtsOwnDisplay)
     environment.insert(QString::fromLatin1(childFlag), QStringLiteral("1"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":65001"));
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),

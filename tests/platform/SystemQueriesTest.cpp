@@ -1,6 +1,7 @@
 #include "platform/SystemQueries.h"
 
 #include "platform/OsRelease.h"
+#include "support/ScopedEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+
 #include <sys/resource.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -83,20 +88,38 @@ TEST(SystemQueriesTest, DistributionNameAsTheShellReadsIt)
     EXPECT_EQ(name.toStdString(), shellName.toStdString());
 }
 
-TEST(SystemQueriesTest, TempFolderFollowsTmpdirAndEndsInSlash)
+// TMPDIR as the user set it: a folder that does not exist (yet) or a link
+// is still what programs will use.
+TEST(SystemQueriesTest, TempFolderIsTmpdirAsSetElseTmpEndingInSlash)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QByteArray saved = qgetenv("TMPDIR");
-    const bool hadTmpdir = qEnvironmentVariableIsSet("TMPDIR");
-    QString answer;
-
-    qputenv("TMPDIR", folder.path().toLocal8Bit());
-    const bool ok = platform::systemQueries()->tempFolder(answer);
-    hadTmpdir ? qputenv("TMPDIR", saved) : qunsetenv("TMPDIR");
-
-    ASSERT_TRUE(ok);
-    EXPECT_EQ(answer, QDir::cleanPath(folder.path()) + QLatin1Char('/'));
+    const QString link = folder.filePath(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(folder.path(), link));
+    struct Case {
+        std::optional<QString> tmpdir; // nothing: unset
+        QString expected;
+    };
+    const Case cases[] = {
+        {folder.path(), folder.path() + u'/'},
+        {QStringLiteral("/no/such/folder"), QStringLiteral("/no/such/folder/")},
+        {link, link + u'/'},
+        {QStringLiteral("/var/tmp/"), QStringLiteral("/var/tmp/")},
+        {QString(), QStringLiteral("/tmp/")},
+        {std::nullopt, QStringLiteral("/tmp/")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tmpdir.value_or(QStringLiteral("(unset)")).toStdString());
+        ScopedEnvironment environment;
+        environment.set("TMPDIR", QByteArray());
+        if (c.tmpdir)
+            qputenv("TMPDIR", QFile::encodeName(*c.tmpdir));
+        else
+            qunsetenv("TMPDIR");
+        QString answer;
+        ASSERT_TRUE(platform::systemQueries()->tempFolder(answer));
+        EXPECT_EQ(answer, c.expected);
+    }
 }
 
 TEST(SystemQueriesTest, MemoryAgreesWithProcMeminfo)
@@ -164,6 +187,16 @@ TEST(SystemQueriesTest, DiskSpaceIsThatOfTheWorkingFolder)
         const double slack = 256.0 * 1024 * 1024;
         EXPECT_NEAR(static_cast<double>(space.freeBytesForUser), dfAvailable.toDouble(), slack);
         EXPECT_GE(space.freeBytes, space.freeBytesForUser);
+
+        // The free blocks, not the size of the file system.
+        struct statvfs info {};
+        ASSERT_EQ(statvfs(".", &info), 0);
+        const double free = static_cast<double>(info.f_bfree) * info.f_frsize;
+        const double total = static_cast<double>(info.f_blocks) * info.f_frsize;
+        EXPECT_NEAR(static_cast<double>(space.freeBytes), free, slack);
+        if (total - free > 2 * slack) {
+            EXPECT_GT(std::abs(static_cast<double>(space.freeBytes) - total), slack);
+        }
     }
 }
 

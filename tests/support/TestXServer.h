@@ -16,9 +16,11 @@
 // collide. running() is false when the server is missing or fails to start.
 class TestXServer {
 public:
-    // Xvfb with one screen of "WxHxD": one mode, no timings, no switching.
+    // Xvfb with one screen of "WxHxD": one mode, no timings, no switching;
+    // options such as {"-cc", "1"} (the default visual's class) follow.
     struct Xvfb {
         std::string screen;
+        std::vector<std::string> options = {};
     };
     // Xorg on its dummy driver: a primary output with the standard VESA
     // modes and real timings, and real mode switching through RandR.
@@ -28,7 +30,9 @@ public:
 
     explicit TestXServer(const Xvfb& xvfb)
     {
-        start({"Xvfb", "-screen", "0", xvfb.screen, "-nolisten", "tcp"});
+        std::vector<std::string> command = {"Xvfb", "-screen", "0", xvfb.screen, "-nolisten", "tcp"};
+        command.insert(command.end(), xvfb.options.begin(), xvfb.options.end());
+        start(std::move(command));
     }
     explicit TestXServer(const DummyXorg& xorg)
         : m_folder(makeFolder())

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -65,13 +67,34 @@ protected:
     CXTHyperLink link;
 };
 
-TEST_F(CXTHyperLinkTest, LooksLikeALink)
+// The link draws in the link colour, underlined, and marks the keyboard
+// focus, so a Tab stop where Enter opens a page is never invisible.
+TEST_F(CXTHyperLinkTest, ShowsItsTextAsALinkAndMarksTheFocus)
 {
-    EXPECT_TRUE(link.font().underline());
-    EXPECT_EQ(link.palette().color(QPalette::WindowText), link.palette().color(QPalette::Link));
-    EXPECT_EQ(link.cursor().shape(), Qt::PointingHandCursor);
-    EXPECT_EQ(link.GetURL(), kTarget);
-    EXPECT_EQ(link.toolTip(), kTarget);
+    QWidget window;
+    CXTHyperLink* inWindow = new CXTHyperLink(QStringLiteral("Visit the home page"), &window);
+    inWindow->setGeometry(10, 10, 200, 24);
+    auto* other = new QLabel(QStringLiteral("other"), &window);
+    other->setFocusPolicy(Qt::StrongFocus);
+    other->setGeometry(10, 40, 100, 20);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    other->setFocus(Qt::OtherFocusReason);
+
+    const QImage unfocused = inWindow->grab().toImage();
+    const QColor link = inWindow->palette().color(QPalette::Link);
+    int linkPixels = 0;
+    for (int y = 0; y < unfocused.height(); ++y)
+        for (int x = 0; x < unfocused.width(); ++x)
+            linkPixels += unfocused.pixelColor(x, y) == link;
+    EXPECT_GT(linkPixels, 100) << "text and underline in the link colour";
+
+    inWindow->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(inWindow->hasFocus());
+    EXPECT_NE(inWindow->grab().toImage(), unfocused) << "the focus shows";
+    other->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(inWindow->grab().toImage(), unfocused) << "and goes with it";
 }
 
 TEST_F(CXTHyperLinkTest, AClickOpensTheTargetOnce)

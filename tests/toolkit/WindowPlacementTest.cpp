@@ -1,4 +1,5 @@
 #include "toolkit/CXTWindowPlacement.h"
+#include "toolkit/ScreenFit.h"
 
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -64,4 +65,64 @@ TEST(WindowPlacementRecord, RefusesRecordsOfAnotherSizeOrWithoutARectangle)
         EXPECT_FALSE(CXTWindowPlacement::fromBytes(c.bytes, placement)) << c.name;
         EXPECT_EQ(placement.showCommand, SW_SHOW) << c.name;
     }
+}
+
+namespace {
+
+QByteArray recordWithSides(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom)
+{
+    CXTWindowPlacement p;
+    p.normalRect = QRect(0, 0, 10, 10);
+    QByteArray bytes = p.toBytes();
+    const std::int32_t sides[4] = {left, top, right, bottom};
+    for (int i = 0; i < 4; ++i)
+        qToLittleEndian(static_cast<std::uint32_t>(sides[i]), bytes.data() + 32 + 4 * i);
+    return bytes;
+}
+
+} // namespace
+
+// Sides anywhere in the signed 32-bit range load and come back unchanged:
+// nothing subtracts one side from another in 32 bits.
+TEST(WindowPlacementRecord, KeepsSidesAtTheEndsOfTheRange)
+{
+    const QByteArray bytes = recordWithSides(-2000000000, -2000000000, 2000000000, 2000000000);
+    CXTWindowPlacement placement;
+    ASSERT_TRUE(CXTWindowPlacement::fromBytes(bytes, placement));
+    EXPECT_EQ(placement.normalRect.left(), -2000000000);
+    EXPECT_EQ(placement.normalRect.bottom(), 2000000000 - 1);
+    EXPECT_EQ(placement.toBytes(), bytes);
+}
+
+// Two screens side by side with a panel on the first: the available areas.
+const QList<QRect> kAreas = {QRect(0, 30, 1280, 994), QRect(1280, 0, 1024, 768)};
+
+TEST(ScreenFit, MovesAndShrinksOntoTheNearestScreensAvailableArea)
+{
+    struct Case {
+        const char* what;
+        QRect window;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"inside stays as it is", QRect(100, 100, 800, 600), QRect(100, 100, 800, 600)},
+        {"inside the second stays", QRect(1300, 10, 500, 400), QRect(1300, 10, 500, 400)},
+        {"under the panel moves down", QRect(100, 0, 800, 600), QRect(100, 30, 800, 600)},
+        {"far up and left lands in the first's corner", QRect(-2000, -2000, 700, 500), QRect(0, 30, 700, 500)},
+        {"far right lands on the second", QRect(5000, 100, 700, 500), QRect(1604, 100, 700, 500)},
+        {"below the second, nearer to it", QRect(2000, 2000, 200, 100), QRect(2000, 668, 200, 100)},
+        {"mostly on the second goes there", QRect(1200, 100, 700, 500), QRect(1280, 100, 700, 500)},
+        {"oversized shrinks to the area it covers most", QRect(0, 0, 100000, 100000), QRect(0, 30, 1280, 994)},
+        {"straddling keeps its size", QRect(1000, 500, 600, 600), QRect(680, 424, 600, 600)},
+        {"near the ends of the range", QRect(QPoint(-2000000000, -2000000000), QPoint(1999999999, 1999999999)),
+         QRect(0, 30, 1280, 994)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FitOntoNearestArea(c.window, kAreas), c.expected) << c.what;
+}
+
+TEST(ScreenFit, WithoutScreensLeavesTheWindowAlone)
+{
+    EXPECT_EQ(FitOntoNearestArea(QRect(-50, -50, 300, 200), {}), QRect(-50, -50, 300, 200));
+    EXPECT_EQ(FitOntoNearestArea(QRect(-50, -50, 300, 200), {QRect()}), QRect(-50, -50, 300, 200));
 }
