@@ -2,7 +2,9 @@
 
 #include "FakePlatform.h"
 
-#include <QFile>
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -399,25 +401,34 @@ TEST(CProcessorInfoTest, BrandFaultStopsTheProbe)
 
 namespace {
 
-QByteArray cpuinfoModelName()
+// The brand string as the processor answers now. /proc/cpuinfo keeps the name
+// the kernel read at boot, which a virtual machine resumed on another host no
+// longer matches.
+QByteArray brandStringFromProcessor()
 {
-    QFile file(QStringLiteral("/proc/cpuinfo"));
-    if (!file.open(QIODevice::ReadOnly))
+#if defined(__x86_64__) || defined(__i386__)
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (__get_cpuid_max(0x80000000u, nullptr) < 0x80000004u)
         return {};
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        const qsizetype colon = line.indexOf(':');
-        if (colon > 0 && line.left(colon).trimmed() == "model name")
-            return line.mid(colon + 1).trimmed();
+    QByteArray brand;
+    for (unsigned leaf = 0x80000002u; leaf <= 0x80000004u; ++leaf) {
+        __cpuid(leaf, eax, ebx, ecx, edx);
+        for (const unsigned reg : {eax, ebx, ecx, edx})
+            for (int byte = 0; byte < 4; ++byte)
+                brand.append(static_cast<char>((reg >> (8 * byte)) & 0xffu));
     }
+    return brand.left(brand.indexOf('\0')).trimmed();
+#else
     return {};
+#endif
 }
 
-// This machine's processor names itself as the kernel does, from its brand string.
+// This machine's processor is named by its own brand string.
 TEST(CProcessorInfoTest, ThisProcessorShowsItsBrandString)
 {
-    const QByteArray modelName = cpuinfoModelName();
+    const QByteArray modelName = brandStringFromProcessor();
     if (modelName.isEmpty())
-        GTEST_SKIP() << "no model name in /proc/cpuinfo";
+        GTEST_SKIP() << "the processor has no brand string";
     const std::unique_ptr<platform::CpuidProbe> probe = platform::systemCpuidProbe();
     const CProcessorInfo info(*probe);
     const bool p6Generation = info.vendorCode() == CProcessorInfo::VendorIntel && info.family() == 6
