@@ -5,6 +5,9 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 int run(char* programName)
@@ -33,5 +36,9 @@ int run(char* programName)
 int main(int argc, char** argv)
 {
     static char fallbackName[] = "lumora";
-    return run(argc > 0 && argv[0] ? argv[0] : fallbackName);
+    const int status = run(argc > 0 && argv[0] ? argv[0] : fallbackName);
+    // A neighbour being decoded ahead may still run for a moment: end without
+    // destroying the static objects that decode could be using.
+    std::fflush(nullptr);
+    std::quick_exit(status);
 }
