@@ -31,9 +31,10 @@ depends=$(field Depends)
 depends_names=$(tr ',|' '\n\n' <<<"$depends" | awk '{print $1}')
 grep -qxF qt6-qpa-plugins <<<"$depends_names" || fail "no window plugin in: $depends"
 while read -r library; do
-  path=$(ldconfig -p | awk -v lib="$library" '$1 == lib {print $NF; exit}')
+  # Readers take the whole stream: under pipefail a writer cut short would fail the check.
+  path=$(ldconfig -p | awk -v lib="$library" '$1 == lib && !found {print $NF; found = 1}')
   [ -n "$path" ] || fail "$library is not on this system"
-  owner=$( (dpkg -S "$path" || dpkg -S "$(readlink -f "$path")") 2>/dev/null | head -n1 | cut -d: -f1)
+  owner=$( (dpkg -S "$path" || dpkg -S "$(readlink -f "$path")") 2>/dev/null | sed -n '1s/:.*//p')
   [ -n "$owner" ] || fail "no package holds $path"
   grep -qxF "$owner" <<<"$depends_names" || fail "$library ($owner) is missing from: $depends"
 done < <(objdump -p "$root/usr/bin/lumora" | awk '$1 == "NEEDED" {print $2}')
@@ -50,7 +51,7 @@ for size in 16 32 48 64 128 256; do
 done
 man_warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$root/usr/share/man/man1/lumora.1.gz" 2>&1 >/dev/null)
 [ -z "$man_warnings" ] || fail "manual page: $man_warnings"
-zcat "$root/usr/share/man/man1/lumora.1.gz" | grep -q 'Corvane/Lumora 1/Lumora.conf' || fail "the manual page names no settings file"
+zcat "$root/usr/share/man/man1/lumora.1.gz" | grep 'Corvane/Lumora 1/Lumora.conf' >/dev/null || fail "the manual page names no settings file"
 
 # The unpacked program reads its own version and finds its own help page.
 answers=$("$top/tests/e2e/xvfb-session.sh" "$here/installed_program.sh" "$root") || fail "$answers"

@@ -29,7 +29,7 @@ about=$(wait_for_window "About Lumora") || fail "About did not open"
 xdotool windowactivate --sync "$about" key ctrl+Tab
 sleep 0.5
 xdotool key alt+c
-copied() { xclip -o -selection clipboard 2>/dev/null | grep -q '^Lumora Version: '; }
+copied() { xclip -o -selection clipboard 2>/dev/null | grep '^Lumora Version: ' >/dev/null; }
 eventually copied || fail "System Info copied no version"
 version=$(xclip -o -selection clipboard | tr -d '\r' | sed -n 's/^Lumora Version: //p')
 echo "version $version"
