@@ -46,7 +46,7 @@ picture() {
 import sys
 w, h = int(sys.argv[1]), int(sys.argv[2])
 out = sys.stdout.buffer
-out.write(b"P6 %d %d 255\n" % (w, h))
+out.write(b"P6\n%d %d\n255\n" % (w, h))  # one field a line: OpenJPEG reads no other layout
 rows = [bytes((x * 7 + y * 13) % 256 for x in range(w * 3)) for y in range(16)]
 for y in range(h):
     out.write(rows[(y // 64) % 16])
@@ -66,8 +66,8 @@ panorama pano-progressive-422.jpg sh -c "$(declare -f picture pano); pano | nice
 panorama pano-progressive-420.jpg sh -c "$(declare -f picture pano); pano | nice cjpeg -progressive -sample 2x2"
 panorama pano-strip-lzw.tif sh -c "$(declare -f picture pano); pano | nice pnmtotiff -truecolor -lzw -rowsperstrip 20000"
 panorama pano-strip-deflate.tif sh -c "$(declare -f picture pano); pano | nice pnmtotiff -truecolor -flate -rowsperstrip 20000"
-panorama pano-tiled-lzw.tif nice tiffcp -c lzw -t -w 512 -l 512 "$work/pano-strip-lzw.tif" /dev/stdout
-panorama pano-tiled-deflate.tif nice tiffcp -c zip -t -w 512 -l 512 "$work/pano-strip-lzw.tif" /dev/stdout
+panorama pano-tiled-lzw.tif nice tiffcp -m 0 -c lzw -t -w 512 -l 512 "$work/pano-strip-lzw.tif" /dev/stdout
+panorama pano-tiled-deflate.tif nice tiffcp -m 0 -c zip -t -w 512 -l 512 "$work/pano-strip-lzw.tif" /dev/stdout
 panorama square-14000-strip-lzw.tif sh -c "$(declare -f picture); picture 14000 14000 | nice pnmtotiff -truecolor -lzw -rowsperstrip 14000"
 panorama pano.png sh -c "$(declare -f picture pano); pano | nice pnmtopng -compression 1"
 # OpenJPEG's encoder reads a file, not a pipe.
