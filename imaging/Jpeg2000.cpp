@@ -3,6 +3,7 @@
 // turned into sRGB, and every sample rounded to 8 bits.
 #include "imaging/CheckedSize.h"
 #include "imaging/ColourConversion.h"
+#include "imaging/LargeBuffer.h"
 #include "imaging/Readers.h"
 #include "imaging/RowBands.h"
 
@@ -56,6 +57,11 @@ OPJ_BOOL seekTo(OPJ_OFF_T position, void* user)
 }
 
 void stayQuiet(const char*, void*) {}
+
+// The stream's buffer only carries headers: a tile's data larger than it is
+// read straight into the library's own buffer. Kept small, it comes from the
+// heap's reused memory rather than fresh pages.
+constexpr OPJ_SIZE_T kStreamChunk = 64 * 1024;
 
 // Every tile of a complete code stream starts with a tile-part header of at
 // least this many bytes (SOT and SOD markers).
@@ -275,7 +281,7 @@ ColourProfile profileOf(const opj_image_t& image)
 DecodeStatus decode(FileBytes file, OPJ_CODEC_FORMAT format, QImage& picture)
 {
     Source source{file, 0};
-    const std::unique_ptr<opj_stream_t, StreamFree> stream(opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE));
+    const std::unique_ptr<opj_stream_t, StreamFree> stream(opj_stream_create(kStreamChunk, OPJ_TRUE));
     const std::unique_ptr<opj_codec_t, CodecFree> codec(opj_create_decompress(format));
     if (!stream || !codec)
         return DecodeStatus::Corrupt;
@@ -355,3 +361,25 @@ DecodeStatus readJp2(FileBytes file, QImage& picture)
 }
 
 } // namespace imaging
+
+// OpenJPEG allocates every component's samples (the tiles it decodes into and
+// the picture it hands back) through this pair, calling it through its symbol
+// table, so these definitions take the library's place. The samples are 4
+// bytes each, written once by the decoding threads, and every fresh page
+// costs a fault; on huge pages one fault maps 2 MiB. Both sides are the C
+// library's allocator, as the library's own pair is on this system (aligned
+// to 16 bytes and more), so memory passed between them either way is freed
+// correctly.
+extern "C" {
+
+void* OPJ_CALLCONV opj_image_data_alloc(OPJ_SIZE_T size)
+{
+    return imaging::allocateLargeBuffer(size);
+}
+
+void OPJ_CALLCONV opj_image_data_free(void* ptr)
+{
+    imaging::freeLargeBuffer(ptr);
+}
+
+} // extern "C"
