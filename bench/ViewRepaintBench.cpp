@@ -157,7 +157,7 @@ void BM_KitDrawOnly(benchmark::State& state)
             scene.images[0].Draw(dc, 0, 0, width, height, target.rect());
     }
 }
-BENCHMARK(BM_KitDrawOnly)->Arg(0)->Arg(10)->Arg(33)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KitDrawOnly)->Arg(0)->Arg(10)->Arg(25)->Arg(33)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // One line down (or up, at the end) and its repaint, as an arrow key does
 // it: the pixels move, the uncovered strip is drawn at once. Arguments as
