@@ -72,15 +72,20 @@ struct RowTarget {
     std::uint32_t alphaBits;
 };
 
-// One row of the picture sampled at the given columns. The picture row
-// sampled next is fetched into the cache meanwhile: the samples of a row
-// lie close together, but rows far apart, beyond what the processor
-// foresees on its own.
+// One row of the picture sampled at the given columns. When the picture
+// row sampled next is not the one that follows (below 100 %), it is
+// fetched into the cache meanwhile: the processor foresees reads along a
+// row, not a jump of several rows.
 void sampleRow(std::uint32_t* out, const std::uint32_t* source, const std::uint32_t* next, const std::vector<int>& columns,
                std::uint32_t alphaBits)
 {
     const int* column = columns.data();
     const std::size_t count = columns.size();
+    if (!next) {
+        for (std::size_t x = 0; x < count; ++x)
+            out[x] = source[column[x]] | alphaBits;
+        return;
+    }
     for (std::size_t x = 0; x < count; ++x) {
         __builtin_prefetch(next + column[x]);
         out[x] = source[column[x]] | alphaBits;
@@ -110,8 +115,8 @@ void resampleInto(const RowTarget& out, const QImage& picture, const Placement& 
         if (actualWidth)
             std::memcpy(first, source + columns.front(), rowBytes);
         else
-            sampleRow(reinterpret_cast<std::uint32_t*>(first), source, pictureRow(rows[std::min(end, height - 1)]), columns,
-                      out.alphaBits);
+            sampleRow(reinterpret_cast<std::uint32_t*>(first), source,
+                      end < height && rows[end] > rows[y] + 1 ? pictureRow(rows[end]) : nullptr, columns, out.alphaBits);
         for (std::size_t copy = y + 1; copy < end; ++copy)
             std::memcpy(out.first + static_cast<qsizetype>(copy) * out.stride, first, rowBytes);
         y = end;
