@@ -4,6 +4,7 @@
 #include "imaging/CheckedSize.h"
 #include "imaging/ColourConversion.h"
 #include "imaging/Readers.h"
+#include "imaging/RowBands.h"
 
 #include <algorithm>
 #include <cstring>
@@ -233,6 +234,19 @@ void convertRow(Layout layout, std::vector<ComponentRow>& components, std::uint3
     }
 }
 
+// Rows first to first + rows - 1 of the picture; each band of rows has its
+// own row buffers, so bands convert side by side.
+void convertRows(Layout layout, const opj_image_t& image, int first, int rows, std::uint8_t* bits, qsizetype stride)
+{
+    const std::uint32_t width = image.x1 - image.x0;
+    std::vector<ComponentRow> components;
+    for (OPJ_UINT32 c = 0; c < std::min<OPJ_UINT32>(image.numcomps, 4); ++c)
+        components.emplace_back(image, image.comps[c], width);
+    for (int y = first; y < first + rows; ++y)
+        convertRow(layout, components, static_cast<std::uint32_t>(y), width,
+                   reinterpret_cast<std::uint32_t*>(bits + y * stride));
+}
+
 DecodeStatus toPicture(const opj_image_t& image, QImage& picture)
 {
     Layout layout = Layout::Grey;
@@ -242,11 +256,10 @@ DecodeStatus toPicture(const opj_image_t& image, QImage& picture)
     const std::uint32_t height = image.y1 - image.y0;
     if (!allocatePicture(width, height, hasAlpha(layout), picture))
         return DecodeStatus::TooLarge;
-    std::vector<ComponentRow> components;
-    for (OPJ_UINT32 c = 0; c < std::min<OPJ_UINT32>(image.numcomps, 4); ++c)
-        components.emplace_back(image, image.comps[c], width);
-    for (std::uint32_t y = 0; y < height; ++y)
-        convertRow(layout, components, y, width, reinterpret_cast<std::uint32_t*>(picture.scanLine(static_cast<int>(y))));
+    std::uint8_t* const bits = picture.bits();
+    const qsizetype stride = picture.bytesPerLine();
+    forEachRowBand(picture.width(), picture.height(),
+                   [&](int first, int rows) { convertRows(layout, image, first, rows, bits, stride); });
     return DecodeStatus::Ok;
 }
 
