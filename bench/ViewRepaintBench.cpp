@@ -116,10 +116,13 @@ struct Scene {
     SolidFill fill;
 };
 
+// Made by main once the application exists, and gone before it: its
+// widgets must not outlive the application.
+Scene* theScene = nullptr;
+
 Scene& TheScene()
 {
-    static Scene scene;
-    return scene;
+    return *theScene;
 }
 
 void BM_SolidFill(benchmark::State& state)
@@ -242,6 +245,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    Scene scene;
+    theScene = &scene;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
