@@ -2,7 +2,10 @@
 // several zooms, against filling the same window once with a solid colour
 // (the memory-bandwidth floor), and one-line scrolls of the same view. At
 // 10 % that picture fits the window, so scrolling there uses a tall one
-// (2000 x 12000), whose full repaint is measured as well.
+// (2000 x 12000), whose full repaint is measured as well. A full repaint
+// of the view includes Qt's scroll bars; the client repaint is what the
+// view paints itself, and the bars and a bare scroll of the filled window
+// are measured alone, to show where the time goes.
 #include "imaging/CxImage.h"
 #include "viewing/CPictureView.h"
 #include "viewing/ScrollRequest.h"
@@ -10,6 +13,7 @@
 #include <QApplication>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -112,10 +116,13 @@ struct Scene {
     SolidFill fill;
 };
 
+// Made by main once the application exists, and gone before it: its
+// widgets must not outlive the application.
+Scene* theScene = nullptr;
+
 Scene& TheScene()
 {
-    static Scene scene;
-    return scene;
+    return *theScene;
 }
 
 void BM_SolidFill(benchmark::State& state)
@@ -126,6 +133,21 @@ void BM_SolidFill(benchmark::State& state)
     state.counters["pixels"] = ViewSize.width() * ViewSize.height();
 }
 BENCHMARK(BM_SolidFill)->Unit(benchmark::kMicrosecond);
+
+// The floor of any one-line scroll: the filled window's pixels moved by a
+// line in the backing store and the uncovered strip filled at once.
+void BM_SolidFillScroll(benchmark::State& state)
+{
+    Scene& scene = TheScene();
+    const int line = scene.view.GetLineStep().height();
+    int dy = -line;
+    for (auto _ : state) {
+        scene.fill.scroll(0, dy);
+        QCoreApplication::sendPostedEvents(scene.fill.window(), QEvent::UpdateRequest);
+        dy = -dy;
+    }
+}
+BENCHMARK(BM_SolidFillScroll)->Unit(benchmark::kMicrosecond);
 
 // Arguments: zoom, picture (0: 6000 x 4000, 1: the tall one).
 void BM_FullRepaint(benchmark::State& state)
@@ -139,6 +161,34 @@ void BM_FullRepaint(benchmark::State& state)
 BENCHMARK(BM_FullRepaint)
     ->Args({10, 0})->Args({25, 0})->Args({33, 0})->Args({100, 0})->Args({300, 0})->Args({1000, 0})->Args({10, 1})
     ->Unit(benchmark::kMicrosecond);
+
+// The client area alone, scroll bars excluded. Arguments as above.
+void BM_ClientRepaint(benchmark::State& state)
+{
+    Scene& scene = TheScene();
+    if (!scene.Show(state.range(1), state.range(0)))
+        state.SkipWithError("the picture did not decode");
+    for (auto _ : state)
+        scene.view.repaint(scene.view.ClientRectLogical());
+}
+BENCHMARK(BM_ClientRepaint)
+    ->Args({10, 0})->Args({25, 0})->Args({33, 0})->Args({100, 0})->Args({300, 0})->Args({1000, 0})->Args({10, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+// Qt's two scroll bars alone, as the view shows them at 100 %.
+void BM_ScrollBarsRepaint(benchmark::State& state)
+{
+    Scene& scene = TheScene();
+    if (!scene.Show(0, 100))
+        state.SkipWithError("the picture did not decode");
+    const QList<QScrollBar*> bars = scene.view.findChildren<QScrollBar*>();
+    for (auto _ : state) {
+        for (QScrollBar* bar : bars)
+            bar->repaint();
+    }
+    state.counters["bars"] = static_cast<double>(bars.size());
+}
+BENCHMARK(BM_ScrollBarsRepaint)->Unit(benchmark::kMicrosecond);
 
 // The imaging kit's own share: the same zooms drawn straight into an
 // image of the window's size, and the solid fill of that image.
@@ -157,7 +207,7 @@ void BM_KitDrawOnly(benchmark::State& state)
             scene.images[0].Draw(dc, 0, 0, width, height, target.rect());
     }
 }
-BENCHMARK(BM_KitDrawOnly)->Arg(0)->Arg(10)->Arg(33)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KitDrawOnly)->Arg(0)->Arg(10)->Arg(25)->Arg(33)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // One line down (or up, at the end) and its repaint, as an arrow key does
 // it: the pixels move, the uncovered strip is drawn at once. Arguments as
@@ -195,6 +245,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    Scene scene;
+    theScene = &scene;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

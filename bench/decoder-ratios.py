@@ -5,8 +5,9 @@ usage: decoder-ratios.py RUN_DIR   (a run folder written by the shared compare.s
 
 "lib" is the bare library; for formats no library in our stack reads it is the
 floor (stream the file, write the pixels), which no decoder beats, so it is
-shown apart and not counted as the fastest other. JPEG 2000 lossless is held
-to 0.6 of the single-threaded bare library: ours decodes on every core.
+shown apart and not counted as the fastest other; our own readers are also held
+to 1.5 times that floor. JPEG 2000 lossless is held to 0.6 of the
+single-threaded bare library: ours decodes on every core.
 """
 import os
 import statistics
@@ -14,6 +15,7 @@ import sys
 
 OWN_FORMATS = (".bmp", ".tga", ".pcx", ".ppm", ".pnm", ".ras", ".pgx")
 OTHERS = ("lib", "qt", "pil")
+FLOOR_GOAL = 1.50
 
 
 def goal_for(name):
@@ -47,14 +49,17 @@ def main(run):
         own = name.endswith(OWN_FORMATS)
         candidates = [(median[(name, d)], d) for d in against if (name, d) in median and not (own and d == "lib")]
         floor = median.get((name, "lib")) if own else None
-        floor_cell = f"{ours / floor:.2f}" if floor else ""
+        floor_ratio = ours / floor if floor else None
+        floor_cell = f"{floor_ratio:.2f} (≤ {FLOOR_GOAL:.2f})" if floor_ratio is not None else ""
+        floor_met = floor_ratio is None or floor_ratio <= FLOOR_GOAL
         if not candidates:
-            print(f"| {name} | {ours:.3g} | n/a | | {goal:.2f} | | {floor_cell} |")
+            print(f"| {name} | {ours:.3g} | n/a | | | {'yes' if floor_met else 'no'} | {floor_cell} |")
             continue
         best, who = min(candidates)
         ratio = ours / best
+        met = ratio <= goal and floor_met
         print(f"| {name} | {ours:.3g} | {who} {best:.3g} | {ratio:.2f} | ≤ {goal:.2f} | "
-              f"{'yes' if ratio <= goal else 'no'} | {floor_cell} |")
+              f"{'yes' if met else 'no'} | {floor_cell} |")
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@
 #include "imaging/ColourConversion.h"
 
 #include "imaging/MatrixShaper.h"
+#include "imaging/RowBands.h"
 
 #include <lcms2.h>
 
@@ -16,8 +17,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace imaging {
@@ -257,8 +256,6 @@ private:
 // Rows go through in short runs so the ink pictures' alpha fix-up touches
 // memory the transform has just written.
 constexpr int kRowsPerRun = 16;
-// Below this many pixels a second thread costs more than it saves.
-constexpr qsizetype kPixelsPerExtraThread = qsizetype{1} << 18;
 
 void convertBand(const Conversion& conversion, std::uint8_t* first, int rows, int width, qsizetype stride,
                  ByteOrder order, bool inks)
@@ -278,36 +275,15 @@ void convertBand(const Conversion& conversion, std::uint8_t* first, int rows, in
     }
 }
 
-int bandCount(const QImage& picture)
-{
-    const qsizetype pixels = qsizetype{picture.width()} * picture.height();
-    const int cores = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-    const qsizetype useful = std::max<qsizetype>(1, pixels / kPixelsPerExtraThread);
-    return static_cast<int>(std::min<qsizetype>({cores, useful, picture.height()}));
-}
-
-// The rows are split into one band per core; this thread takes the first.
+// The rows are split into one band per core.
 void convertPicture(const Conversion& conversion, QImage& picture, ByteOrder order, bool inks)
 {
     std::uint8_t* const bits = picture.bits();
     const qsizetype stride = picture.bytesPerLine();
     const int width = picture.width();
-    const int height = picture.height();
-    const int bands = bandCount(picture);
-    const int rowsPerBand = (height + bands - 1) / bands;
-    std::vector<std::thread> helpers;
-    for (int first = rowsPerBand; first < height; first += rowsPerBand) {
-        const int rows = std::min(rowsPerBand, height - first);
-        std::uint8_t* const start = bits + first * stride;
-        try {
-            helpers.emplace_back(convertBand, std::cref(conversion), start, rows, width, stride, order, inks);
-        } catch (const std::system_error&) {
-            convertBand(conversion, start, rows, width, stride, order, inks);
-        }
-    }
-    convertBand(conversion, bits, std::min(rowsPerBand, height), width, stride, order, inks);
-    for (std::thread& helper : helpers)
-        helper.join();
+    forEachRowBand(width, picture.height(), [&](int first, int rows) {
+        convertBand(conversion, bits + first * stride, rows, width, stride, order, inks);
+    });
 }
 
 std::optional<ByteOrder> byteOrderOf(QImage::Format format)

@@ -1,10 +1,12 @@
 #include "imaging/DrawStretched.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
 #include <cstring>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace imaging {
@@ -62,6 +64,110 @@ QRect visiblePart(const Placement& place, const QRect& limit)
     return QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left), static_cast<int>(bottom - top));
 }
 
+// Where resampled rows go: the first pixel of the first row, the distance
+// between rows, and the alpha bits every pixel written there must carry.
+struct RowTarget {
+    uchar* first;
+    qsizetype stride;
+    std::uint32_t alphaBits;
+};
+
+// One row of the picture sampled at the given columns. When the picture
+// row sampled next is not the one that follows (below 100 %), it is
+// fetched into the cache meanwhile: the processor foresees reads along a
+// row, not a jump of several rows.
+void sampleRow(std::uint32_t* out, const std::uint32_t* source, const std::uint32_t* next, const std::vector<int>& columns,
+               std::uint32_t alphaBits)
+{
+    const int* column = columns.data();
+    const std::size_t count = columns.size();
+    if (!next) {
+        for (std::size_t x = 0; x < count; ++x)
+            out[x] = source[column[x]] | alphaBits;
+        return;
+    }
+    for (std::size_t x = 0; x < count; ++x) {
+        __builtin_prefetch(next + column[x]);
+        out[x] = source[column[x]] | alphaBits;
+    }
+}
+
+// Nearest-pixel copy of the visible part only, so the cost follows the
+// window, not the picture. Each run of rows that sample the same picture
+// row (every row but one in each run above 100 %) is sampled once and
+// copied.
+void resampleInto(const RowTarget& out, const QImage& picture, const Placement& place, const QRect& visible)
+{
+    const std::vector<int> columns = nearestIndices(place.left, place.width, picture.width(), visible.left(), visible.width());
+    const std::vector<int> rows = nearestIndices(place.top, place.height, picture.height(), visible.top(), visible.height());
+    const std::size_t rowBytes = static_cast<std::size_t>(visible.width()) * sizeof(std::uint32_t);
+    const bool actualWidth = place.width == picture.width() && out.alphaBits == 0;
+    const auto pictureRow = [&picture](int row) {
+        return reinterpret_cast<const std::uint32_t*>(picture.constScanLine(row));
+    };
+    const std::size_t height = rows.size();
+    for (std::size_t y = 0; y < height;) {
+        std::size_t end = y + 1;
+        while (end < height && rows[end] == rows[y])
+            ++end;
+        uchar* first = out.first + static_cast<qsizetype>(y) * out.stride;
+        const std::uint32_t* source = pictureRow(rows[y]);
+        if (actualWidth)
+            std::memcpy(first, source + columns.front(), rowBytes);
+        else
+            sampleRow(reinterpret_cast<std::uint32_t*>(first), source,
+                      end < height && rows[end] > rows[y] + 1 ? pictureRow(rows[end]) : nullptr, columns, out.alphaBits);
+        for (std::size_t copy = y + 1; copy < end; ++copy)
+            std::memcpy(out.first + static_cast<qsizetype>(copy) * out.stride, first, rowBytes);
+        y = end;
+    }
+}
+
+// Alpha bits an opaque 0xffRRGGBB pixel needs in a raster image's format;
+// nothing for formats it cannot be written into as it is.
+std::optional<std::uint32_t> opaqueAlphaBits(QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_RGB32:
+        return 0u;
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        return 0xFF000000u;
+    default:
+        return std::nullopt;
+    }
+}
+
+// The raster image under the painter, when the visible part of an opaque
+// picture can be resampled straight into it instead of into a buffer that
+// is then copied: untransformed but for whole-pixel offsets, at full
+// opacity, and every pixel written inside the device, the painter's clip
+// and the system clip (a widget's paint must not touch its neighbours).
+std::optional<RowTarget> directTarget(QPainter& target, const QImage& picture, const QRect& visible)
+{
+    QPaintEngine* engine = target.paintEngine();
+    if (picture.format() != QImage::Format_RGB32 || target.opacity() < 1.0 || !engine ||
+        engine->type() != QPaintEngine::Raster || !engine->paintDevice() ||
+        engine->paintDevice()->devType() != QInternal::Image)
+        return std::nullopt;
+    auto* image = static_cast<QImage*>(engine->paintDevice());
+    const std::optional<std::uint32_t> alphaBits = opaqueAlphaBits(image->format());
+    const QTransform toDevice = target.deviceTransform();
+    const QPoint offset(qRound(toDevice.dx()), qRound(toDevice.dy()));
+    if (!alphaBits || !image->isDetached() || toDevice.type() > QTransform::TxTranslate ||
+        QPointF(offset) != QPointF(toDevice.dx(), toDevice.dy()))
+        return std::nullopt;
+    const QRect onDevice = visible.translated(offset);
+    const QRegion systemClip = engine->systemClip();
+    if (!image->rect().contains(onDevice) || (!systemClip.isEmpty() && !(QRegion(onDevice) - systemClip).isEmpty()) ||
+        (target.hasClipping() && !(QRegion(visible) - target.clipRegion()).isEmpty()))
+        return std::nullopt;
+    // The painter's raster engine writes into these same bytes: the image
+    // is its own (detached) and writable while the painter is active.
+    auto* first = const_cast<uchar*>(image->constScanLine(onDevice.y())) + onDevice.x() * sizeof(std::uint32_t);
+    return RowTarget{first, image->bytesPerLine(), *alphaBits};
+}
+
 // A window-sized buffer for the resampled part, kept between paints: a
 // fresh one each paint costs page faults and a first touch of every page.
 // Whoever still shares the previous contents keeps them: writing detaches.
@@ -73,31 +179,14 @@ QImage& scratchPicture(QSize size, QImage::Format format)
     return scratch;
 }
 
-// Nearest-pixel copy of the visible part only, so the cost follows the
-// window, not the picture. Rows that sample the same picture row (every
-// row but one in each run above 100 %) are copies of the row before.
+// The visible part resampled into the scratch buffer, for targets that
+// need the painter to compose it.
 const QImage* resampleVisible(const QImage& picture, const Placement& place, const QRect& visible)
 {
-    const std::vector<int> columns = nearestIndices(place.left, place.width, picture.width(), visible.left(), visible.width());
-    const std::vector<int> rows = nearestIndices(place.top, place.height, picture.height(), visible.top(), visible.height());
     QImage& part = scratchPicture(visible.size(), picture.format());
     if (part.isNull())
         return nullptr;
-    const std::size_t rowBytes = static_cast<std::size_t>(visible.width()) * sizeof(std::uint32_t);
-    int previous = -1;
-    for (int y = 0; y < visible.height(); ++y) {
-        auto* out = reinterpret_cast<std::uint32_t*>(part.scanLine(y));
-        const int row = rows[static_cast<std::size_t>(y)];
-        if (row == previous) {
-            std::memcpy(out, part.constScanLine(y - 1), rowBytes);
-            continue;
-        }
-        previous = row;
-        const auto* source = reinterpret_cast<const std::uint32_t*>(picture.constScanLine(row));
-        const int* column = columns.data();
-        for (int x = 0; x < visible.width(); ++x)
-            out[x] = source[column[x]];
-    }
+    resampleInto(RowTarget{part.bits(), part.bytesPerLine(), 0}, picture, place, visible);
     return &part;
 }
 
@@ -112,6 +201,10 @@ long drawStretched(QPainter& target, const QImage& picture, long x, long y, long
     const QRect visible = visiblePart(place, clip & paintableArea(target));
     if (visible.isEmpty())
         return 0;
+    if (const std::optional<RowTarget> direct = directTarget(target, picture, visible)) {
+        resampleInto(*direct, picture, place, visible);
+        return 1;
+    }
     // At one picture pixel per pixel the visible part is drawn straight from
     // the picture; otherwise only that part is resampled.
     const bool actualSize = place.width == picture.width() && place.height == picture.height();

@@ -3,7 +3,9 @@
 // turned into sRGB, and every sample rounded to 8 bits.
 #include "imaging/CheckedSize.h"
 #include "imaging/ColourConversion.h"
+#include "imaging/LargeBuffer.h"
 #include "imaging/Readers.h"
+#include "imaging/RowBands.h"
 
 #include <algorithm>
 #include <cstring>
@@ -55,6 +57,11 @@ OPJ_BOOL seekTo(OPJ_OFF_T position, void* user)
 }
 
 void stayQuiet(const char*, void*) {}
+
+// The stream's buffer only carries headers: a tile's data larger than it is
+// read straight into the library's own buffer. Kept small, it comes from the
+// heap's reused memory rather than fresh pages.
+constexpr OPJ_SIZE_T kStreamChunk = 64 * 1024;
 
 // Every tile of a complete code stream starts with a tile-part header of at
 // least this many bytes (SOT and SOD markers).
@@ -233,6 +240,19 @@ void convertRow(Layout layout, std::vector<ComponentRow>& components, std::uint3
     }
 }
 
+// Rows first to first + rows - 1 of the picture; each band of rows has its
+// own row buffers, so bands convert side by side.
+void convertRows(Layout layout, const opj_image_t& image, int first, int rows, std::uint8_t* bits, qsizetype stride)
+{
+    const std::uint32_t width = image.x1 - image.x0;
+    std::vector<ComponentRow> components;
+    for (OPJ_UINT32 c = 0; c < std::min<OPJ_UINT32>(image.numcomps, 4); ++c)
+        components.emplace_back(image, image.comps[c], width);
+    for (int y = first; y < first + rows; ++y)
+        convertRow(layout, components, static_cast<std::uint32_t>(y), width,
+                   reinterpret_cast<std::uint32_t*>(bits + y * stride));
+}
+
 DecodeStatus toPicture(const opj_image_t& image, QImage& picture)
 {
     Layout layout = Layout::Grey;
@@ -242,11 +262,10 @@ DecodeStatus toPicture(const opj_image_t& image, QImage& picture)
     const std::uint32_t height = image.y1 - image.y0;
     if (!allocatePicture(width, height, hasAlpha(layout), picture))
         return DecodeStatus::TooLarge;
-    std::vector<ComponentRow> components;
-    for (OPJ_UINT32 c = 0; c < std::min<OPJ_UINT32>(image.numcomps, 4); ++c)
-        components.emplace_back(image, image.comps[c], width);
-    for (std::uint32_t y = 0; y < height; ++y)
-        convertRow(layout, components, y, width, reinterpret_cast<std::uint32_t*>(picture.scanLine(static_cast<int>(y))));
+    std::uint8_t* const bits = picture.bits();
+    const qsizetype stride = picture.bytesPerLine();
+    forEachRowBand(picture.width(), picture.height(),
+                   [&](int first, int rows) { convertRows(layout, image, first, rows, bits, stride); });
     return DecodeStatus::Ok;
 }
 
@@ -262,7 +281,7 @@ ColourProfile profileOf(const opj_image_t& image)
 DecodeStatus decode(FileBytes file, OPJ_CODEC_FORMAT format, QImage& picture)
 {
     Source source{file, 0};
-    const std::unique_ptr<opj_stream_t, StreamFree> stream(opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE));
+    const std::unique_ptr<opj_stream_t, StreamFree> stream(opj_stream_create(kStreamChunk, OPJ_TRUE));
     const std::unique_ptr<opj_codec_t, CodecFree> codec(opj_create_decompress(format));
     if (!stream || !codec)
         return DecodeStatus::Corrupt;
@@ -342,3 +361,25 @@ DecodeStatus readJp2(FileBytes file, QImage& picture)
 }
 
 } // namespace imaging
+
+// OpenJPEG allocates every component's samples (the tiles it decodes into and
+// the picture it hands back) through this pair, calling it through its symbol
+// table, so these definitions take the library's place. The samples are 4
+// bytes each, written once by the decoding threads, and every fresh page
+// costs a fault; on huge pages one fault maps 2 MiB. Both sides are the C
+// library's allocator, as the library's own pair is on this system (aligned
+// to 16 bytes and more), so memory passed between them either way is freed
+// correctly.
+extern "C" {
+
+void* OPJ_CALLCONV opj_image_data_alloc(OPJ_SIZE_T size)
+{
+    return imaging::allocateLargeBuffer(size);
+}
+
+void OPJ_CALLCONV opj_image_data_free(void* ptr)
+{
+    imaging::freeLargeBuffer(ptr);
+}
+
+} // extern "C"

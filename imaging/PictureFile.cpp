@@ -3,12 +3,20 @@
 #include "imaging/CheckedSize.h"
 #include "platform/NativeFileName.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace imaging {
+
+namespace {
+
+// Files up to this size are read whole along with the head.
+constexpr std::uint64_t kReadWholeWithHead = 64 * 1024;
+
+} // namespace
 
 PictureFile::~PictureFile()
 {
@@ -49,10 +57,16 @@ bool PictureFile::readAt(std::uint8_t* out, std::size_t count, std::size_t offse
 FileBytes PictureFile::head()
 {
     if (!m_headRead && m_fd >= 0) {
+        // A small file is read whole at once: one read, not two.
+        if (size() <= kReadWholeWithHead)
+            readWhole();
         m_headRead = true;
-        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(size(), kHeadBytes));
-        if (!readAt(m_head, want, 0, m_headSize))
+        if (m_whole) {
+            m_headSize = std::min(m_wholeSize, kHeadBytes);
+            std::memcpy(m_head, m_whole.get(), m_headSize);
+        } else if (!readAt(m_head, static_cast<std::size_t>(std::min<std::uint64_t>(size(), kHeadBytes)), 0, m_headSize)) {
             m_headSize = 0;
+        }
     }
     return {m_head, m_headSize};
 }
@@ -60,21 +74,30 @@ FileBytes PictureFile::head()
 FileBytes PictureFile::bytes()
 {
     if (!m_wholeRead && m_fd >= 0) {
-        m_wholeRead = true;
-        const FileBytes start = head();
-        const auto total = static_cast<std::size_t>(size());
-        m_whole = allocateLargeBytes(total);
-        if (!m_whole)
-            return {};
-        std::memcpy(m_whole.get(), start.data(), start.size());
-        std::size_t rest = 0;
-        if (start.size() == std::min(total, kHeadBytes)
-            && readAt(m_whole.get() + start.size(), total - start.size(), start.size(), rest))
-            m_wholeSize = start.size() + rest;
-        else
-            m_wholeSize = start.size();
+        head();
+        if (!m_wholeRead)
+            readWhole();
     }
     return {m_whole.get(), m_wholeSize};
+}
+
+void PictureFile::readWhole()
+{
+    m_wholeRead = true;
+    const auto total = static_cast<std::size_t>(size());
+    m_whole = allocateLargeBytes(total);
+    if (!m_whole)
+        return;
+    // The head, when read already, is not read again; a head cut short
+    // means the file shrank, and nothing lies after it.
+    const std::size_t known = m_headRead ? m_headSize : 0;
+    std::memcpy(m_whole.get(), m_head, known);
+    std::size_t rest = 0;
+    const bool headWhole = !m_headRead || known == std::min(total, kHeadBytes);
+    if (headWhole && readAt(m_whole.get() + known, total - known, known, rest))
+        m_wholeSize = known + rest;
+    else
+        m_wholeSize = known;
 }
 
 } // namespace imaging

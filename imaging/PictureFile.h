@@ -14,7 +14,8 @@ namespace imaging {
 // A picture file, looked at before it is read. Only a regular file opens, and
 // opening never waits: a FIFO, socket or device is refused by its status
 // without being read. The head comes first, so readers can say from it
-// whether the file can be theirs; the whole file is read only when one may.
+// whether the file can be theirs; the whole file is read only when one may,
+// or with the head when it is small.
 class PictureFile {
 public:
     PictureFile() = default;
@@ -38,6 +39,7 @@ public:
 
 private:
     bool readAt(std::uint8_t* out, std::size_t count, std::size_t offset, std::size_t& got) const;
+    void readWhole();
 
     int m_fd = -1;
     struct stat m_status {};

@@ -100,7 +100,10 @@ int timeRepeatedly(const QString& path, int count)
             return 1;
     }
     std::sort(times.begin(), times.end());
-    std::printf("median %.3f\n", times[times.size() / 2]);
+    // Of an even count, the mean of the middle two, as the bare-library harness takes it.
+    const std::size_t middle = times.size() / 2;
+    const double median = times.size() % 2 != 0 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
+    std::printf("median %.3f\n", median);
     return 0;
 }
 

@@ -4,7 +4,10 @@
 
 #include "imaging/CxImage.h"
 
+#include <QPaintEngine>
 #include <QPainter>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +87,56 @@ TEST(Draw, ClipRectangleAndPainterClippingBothLimitTheDrawing)
             const bool visible = x >= 10 && x < 30 && y >= 5 && y < 25;
             ASSERT_EQ(canvas.pixel(x, y), visible ? opaquePixel(image, x * 37 / 64, y * 23 / 48) : kBackground)
                 << x << "," << y;
+        }
+    }
+}
+
+// An opaque picture may be written straight into the target's pixels; the
+// painter's every limit still holds: a clip of several parts, the engine's
+// system clip (a widget's paint must not touch its neighbours), a scaling
+// transform and partial opacity.
+TEST(Draw, EveryLimitOfThePainterHoldsForOpaquePictures)
+{
+    const CxImage image = loaded("library/png_rgb8.png");
+    ASSERT_EQ(image.pixels().format(), QImage::Format_RGB32);
+    const auto stretched = [&image](int x, int y) { return opaquePixel(image, x * 37 / 64, y * 23 / 48); };
+    const auto halfway = [](QRgb over, QRgb under) {
+        return qRgb((qRed(over) + qRed(under)) / 2, (qGreen(over) + qGreen(under)) / 2, (qBlue(over) + qBlue(under)) / 2);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(QImage&)> beforePainting;
+        std::function<void(QPainter&)> limit;
+        std::function<QRgb(int, int)> expected;
+    };
+    const QRegion twoParts = QRegion(0, 0, 20, 48) + QRegion(40, 0, 24, 48);
+    const QRect systemClip(8, 8, 30, 20);
+    const Case cases[] = {
+        {"a clip of two parts", nullptr, [&](QPainter& p) { p.setClipRegion(twoParts); },
+         [&](int x, int y) { return twoParts.contains(QPoint(x, y)) ? stretched(x, y) : kBackground; }},
+        {"the system clip", [&](QImage& canvas) { canvas.paintEngine()->setSystemClip(systemClip); }, nullptr,
+         [&](int x, int y) { return systemClip.contains(x, y) ? stretched(x, y) : kBackground; }},
+        {"a scaled painter", nullptr, [](QPainter& p) { p.scale(2, 1); }, [&](int x, int y) { return stretched(x / 2, y); }},
+        {"half opacity", nullptr, [](QPainter& p) { p.setOpacity(0.5); },
+         [&](int x, int y) { return halfway(stretched(x, y), kBackground); }},
+    };
+    for (const Case& c : cases) {
+        QImage canvas = target();
+        if (c.beforePainting)
+            c.beforePainting(canvas);
+        QPainter painter(&canvas);
+        if (c.limit)
+            c.limit(painter);
+        image.Draw(painter, 0, 0, 64, 48, QRect(0, 0, 64, 48));
+        painter.end();
+        for (int y = 0; y < canvas.height(); ++y) {
+            for (int x = 0; x < canvas.width(); ++x) {
+                const QRgb got = canvas.pixel(x, y);
+                const QRgb expected = c.expected(x, y);
+                ASSERT_NEAR(qRed(got), qRed(expected), 1) << c.what << " at " << x << "," << y;
+                ASSERT_NEAR(qGreen(got), qGreen(expected), 1) << c.what << " at " << x << "," << y;
+                ASSERT_NEAR(qBlue(got), qBlue(expected), 1) << c.what << " at " << x << "," << y;
+            }
         }
     }
 }

@@ -105,6 +105,39 @@ TEST(FileOpening, StatusOfTheOpenedFileIsKept)
     EXPECT_EQ(file.head().size(), imaging::kHeadBytes);
 }
 
+// Head and whole agree with the file, whichever is asked first, on both sides
+// of the size up to which the whole file comes with the head.
+TEST(FileOpening, HeadAndWholeHoldTheFileInEitherOrder)
+{
+    QTemporaryDir dir;
+    const std::size_t head = imaging::kHeadBytes;
+    for (const std::size_t size : {std::size_t{1}, head - 1, head, head + 1, std::size_t{65536}, std::size_t{65537},
+                                   std::size_t{300000}}) {
+        QByteArray content(static_cast<qsizetype>(size), Qt::Uninitialized);
+        for (std::size_t i = 0; i < size; ++i)
+            content[static_cast<qsizetype>(i)] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+        const QString path = dir.filePath(QStringLiteral("f%1.bin").arg(size));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(content), static_cast<qint64>(size));
+        out.close();
+        const auto asBytes = [](imaging::FileBytes bytes) {
+            return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+        };
+        for (const bool headFirst : {true, false}) {
+            SCOPED_TRACE(testing::Message() << size << (headFirst ? " head first" : " whole first"));
+            imaging::PictureFile file;
+            ASSERT_TRUE(file.open(path));
+            QByteArray first = headFirst ? asBytes(file.head()) : asBytes(file.bytes());
+            QByteArray second = headFirst ? asBytes(file.bytes()) : asBytes(file.head());
+            if (!headFirst)
+                std::swap(first, second);
+            EXPECT_EQ(first, content.left(static_cast<qsizetype>(std::min(size, head))));
+            EXPECT_EQ(second, content);
+        }
+    }
+}
+
 // Sparse files: large on paper, cheap on disk.
 QString sparseFile(const QTemporaryDir& dir, const QString& name, const QByteArray& head, std::uint64_t size)
 {

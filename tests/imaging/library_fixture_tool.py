@@ -167,6 +167,15 @@ def sycc_planes(path, ref):
         out.write(bytes(clamp(v) for v in ys) + bytes(halve(cbs)) + bytes(halve(crs)))
 
 
+def row_numbers(path):
+    """1024 x 512 grey, each pair of rows one level up from the pair above:
+    big enough to be converted in bands, so a band out of place shows."""
+    w, h = 1024, 512
+    with open(path, 'wb') as out:
+        out.write(b'P5\n%d %d\n255\n' % (w, h))
+        out.write(bytes((y // 2) & 255 for y in range(h) for _ in range(w)))
+
+
 if __name__ == '__main__':
     command = sys.argv[1]
     if command == 'sources':
@@ -181,5 +190,7 @@ if __name__ == '__main__':
         repeat_scan(sys.argv[2], sys.argv[3], sys.argv[4])
     elif command == 'sycc-planes':
         sycc_planes(sys.argv[2], sys.argv[3])
+    elif command == 'row-numbers':
+        row_numbers(sys.argv[2])
     else:
         sys.exit('unknown command ' + command)

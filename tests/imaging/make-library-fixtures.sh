@@ -125,6 +125,10 @@ $tool sycc-planes sycc.raw ref_sycc.pam
 opj_compress -n 3 -i sycc.raw -o jp2_sycc420.jp2 -F 36,22,3,8,u@1x1:2x2:2x2 -mct 0 >/dev/null
 add jp2_sycc420.jp2 JP2 ref_sycc.pam 8
 rm sycc.raw
+# Large enough to be converted in bands (not listed; the band test reads it).
+$tool row-numbers rows.pgm
+opj_compress -i rows.pgm -o j2k_rows.j2k >/dev/null
+rm rows.pgm
 rm src_rgb.ppm src_grey.pgm src_grey16.pgm src_rgba.tif src_smooth.ppm
 
 # Declares 100000 x 100000 pixels: must be refused before anything is

@@ -1,0 +1,89 @@
+// Passes split over a picture's rows: every row exactly once, failures
+// carried back to the caller, and a band-converted decode with each row in
+// its place.
+#include "TestPictures.h"
+
+#include "imaging/Readers.h"
+#include "imaging/RowBands.h"
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(RowBands, EveryRowOnceWhateverTheSize)
+{
+    struct Case {
+        int width, height;
+    };
+    // Tiny, one row, wide and short, tall and narrow, and sizes that do not
+    // split evenly between cores.
+    for (const Case c : {Case{1, 1}, Case{4000, 1}, Case{3, 2000}, Case{2000, 1501}, Case{1023, 1023}, Case{6000, 7}}) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        std::vector<std::atomic<int>> visits(static_cast<std::size_t>(c.height));
+        imaging::forEachRowBand(c.width, c.height, [&](int first, int rows) {
+            for (int y = first; y < first + rows; ++y)
+                ++visits[static_cast<std::size_t>(y)];
+        });
+        for (int y = 0; y < c.height; ++y)
+            ASSERT_EQ(visits[static_cast<std::size_t>(y)].load(), 1) << "row " << y;
+    }
+}
+
+TEST(RowBands, LargePictureSharedBetweenCores)
+{
+    if (std::thread::hardware_concurrency() < 2)
+        GTEST_SKIP() << "one core";
+    std::atomic<int> bands{0};
+    imaging::forEachRowBand(2000, 1500, [&](int, int) { ++bands; });
+    EXPECT_GE(bands.load(), 2);
+}
+
+TEST(RowBands, NothingToDoForAnEmptyPicture)
+{
+    int calls = 0;
+    imaging::forEachRowBand(0, 100, [&](int, int) { ++calls; });
+    imaging::forEachRowBand(100, 0, [&](int, int) { ++calls; });
+    EXPECT_EQ(calls, 0);
+}
+
+// A failure in any band, the caller's or a helper's, reaches the caller
+// after every band has ended.
+TEST(RowBands, FailureInAnyBandReachesTheCaller)
+{
+    for (const int failingRow : {0, 1999}) {
+        std::atomic<int> bands{0};
+        std::atomic<int> finished{0};
+        EXPECT_THROW(imaging::forEachRowBand(2000, 2000,
+                                             [&](int first, int rows) {
+                                                 ++bands;
+                                                 if (failingRow >= first && failingRow < first + rows)
+                                                     throw std::runtime_error("band failed");
+                                                 ++finished;
+                                             }),
+                     std::runtime_error)
+            << "row " << failingRow;
+        EXPECT_EQ(finished.load(), bands.load() - 1);
+    }
+}
+
+// 1024 x 512 grey, row y at level y / 2: converted in one band per core.
+TEST(RowBands, Jpeg2000RowsLandInTheirBands)
+{
+    const std::vector<std::uint8_t> bytes = testpictures::readBytes(testpictures::dataPath(QStringLiteral("library/j2k_rows.j2k")));
+    QImage picture;
+    ASSERT_EQ(imaging::readJpeg2000CodeStream(bytes, picture), imaging::DecodeStatus::Ok);
+    ASSERT_EQ(picture.size(), QSize(1024, 512));
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        const int level = y / 2;
+        for (int x = 0; x < picture.width(); ++x)
+            ASSERT_EQ(row[x], qRgb(level, level, level)) << x << ", " << y;
+    }
+}
+
+} // namespace
