@@ -151,6 +151,15 @@ StoredData storedData(TIFF* tiff, std::uint64_t fileSize)
     return stored;
 }
 
+// A compression libtiff has no decoder for fails only at the first strip, so
+// it is refused before the picture is allocated.
+bool codecBuiltIn(TIFF* tiff)
+{
+    std::uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    return TIFFIsCODECConfigured(compression) != 0;
+}
+
 // The most pixels stored data of this many bytes can make in the picture's
 // compression, or UINT64_MAX for a compression with no known bound.
 std::uint64_t mostPixels(TIFF* tiff, std::uint64_t storedBytes, std::uint64_t width)
@@ -402,6 +411,8 @@ DecodeStatus readTiff(FileBytes file, QImage& picture)
     TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height);
     if (!pictureSizeAllowed(width, height))
         return DecodeStatus::TooLarge;
+    if (!codecBuiltIn(tiff.get()))
+        return DecodeStatus::Unsupported;
     const StoredData stored = storedData(tiff.get(), file.size());
     if (!dataCanFill(width, height, mostPixels(tiff.get(), stored.total, width)))
         return DecodeStatus::Truncated;
