@@ -151,26 +151,30 @@ StoredData storedData(TIFF* tiff, std::uint64_t fileSize)
     return stored;
 }
 
+std::uint16_t compressionOf(TIFF* tiff)
+{
+    std::uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    return compression;
+}
+
 // A compression libtiff has no decoder for fails only at the first strip, so
 // it is refused before the picture is allocated.
 bool codecBuiltIn(TIFF* tiff)
 {
-    std::uint16_t compression = COMPRESSION_NONE;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
-    return TIFFIsCODECConfigured(compression) != 0;
+    return TIFFIsCODECConfigured(compressionOf(tiff)) != 0;
 }
 
 // The most pixels stored data of this many bytes can make in the picture's
 // compression, or UINT64_MAX for a compression with no known bound.
 std::uint64_t mostPixels(TIFF* tiff, std::uint64_t storedBytes, std::uint64_t width)
 {
-    std::uint16_t compression = COMPRESSION_NONE, bitsPerSample = 1, samplesPerPixel = 1;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    std::uint16_t bitsPerSample = 1, samplesPerPixel = 1;
     TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samplesPerPixel);
     const std::uint64_t bitsPerPixel = std::max<std::uint64_t>(1, std::uint64_t{bitsPerSample} * samplesPerPixel);
     const auto pixelsOfBytes = [&](std::uint64_t bytes) { return mostMade(bytes, bitsPerPixel, 8); };
-    switch (compression) {
+    switch (compressionOf(tiff)) {
     case COMPRESSION_NONE:
         return pixelsOfBytes(storedBytes);
     case COMPRESSION_PACKBITS: // two bytes make at most 128
@@ -236,11 +240,10 @@ bool isChunkyRgb8(TIFF* tiff)
     std::uint16_t samples = 0;
     std::uint16_t planar = 0;
     std::uint16_t photometric = 0;
-    std::uint16_t compression = 0;
     TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    const std::uint16_t compression = compressionOf(tiff);
     if (!TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric))
         return false;
     const bool plainCodec = compression == COMPRESSION_NONE || compression == COMPRESSION_LZW
@@ -254,11 +257,9 @@ bool isChunkyRgb8(TIFF* tiff)
 // the usual order, is already the stored rows: nothing needs to copy it.
 const std::uint8_t* storedStripInFile(TIFF* tiff, std::uint32_t strip, std::size_t size)
 {
-    std::uint16_t compression = 0;
     std::uint16_t fillOrder = 0;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_FILLORDER, &fillOrder);
-    if (compression != COMPRESSION_NONE || fillOrder != FILLORDER_MSB2LSB || strip >= TIFFNumberOfStrips(tiff))
+    if (compressionOf(tiff) != COMPRESSION_NONE || fillOrder != FILLORDER_MSB2LSB || strip >= TIFFNumberOfStrips(tiff))
         return nullptr;
     const FileBytes file = sourceOf(TIFFClientdata(tiff)).file;
     const std::uint64_t offset = TIFFGetStrileOffset(tiff, strip);
