@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/WorkingBlocks.h"
+
 #include <QImage>
 
 #include <cstddef>
@@ -17,13 +19,23 @@ void* allocateLargeBuffer(std::size_t size) noexcept;
 void freeLargeBuffer(void* buffer) noexcept;
 
 struct LargeBufferFree {
-    void operator()(void* buffer) const noexcept { freeLargeBuffer(buffer); }
+    bool workingBlock = false;
+    void operator()(void* buffer) const noexcept
+    {
+        if (workingBlock)
+            returnWorkingBlock(buffer);
+        else
+            freeLargeBuffer(buffer);
+    }
 };
 using LargeBytes = std::unique_ptr<std::uint8_t[], LargeBufferFree>;
 
-// size bytes, uninitialised; null when the memory is not there.
+// size bytes, uninitialised; null when the memory is not there. A buffer
+// small enough is a working block, so the next decode reuses its pages.
 inline LargeBytes allocateLargeBytes(std::size_t size) noexcept
 {
+    if (size <= kLargestWorkingBlock)
+        return LargeBytes(static_cast<std::uint8_t*>(takeWorkingBlock(size)), LargeBufferFree{true});
     return LargeBytes(static_cast<std::uint8_t*>(allocateLargeBuffer(size)));
 }
 

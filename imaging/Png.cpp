@@ -4,6 +4,7 @@
 #include "imaging/CheckedSize.h"
 #include "imaging/ColourConversion.h"
 #include "imaging/Readers.h"
+#include "imaging/WorkingBlocks.h"
 
 #include <cmath>
 #include <csetjmp>
@@ -46,6 +47,16 @@ struct Session {
 }
 
 void stayQuiet(png_structp, png_const_charp) {}
+
+png_voidp takeBlock(png_structp, png_alloc_size_t size)
+{
+    return takeWorkingBlock(size);
+}
+
+void returnBlock(png_structp, png_voidp block)
+{
+    returnWorkingBlock(block);
+}
 
 void readBytes(png_structp png, png_bytep out, std::size_t length)
 {
@@ -133,7 +144,8 @@ RowLayout requestTransformations(png_structp png, png_infop info)
 
 DecodeStatus decode(Session& session, QImage& picture)
 {
-    session.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &session, jumpBack, stayQuiet);
+    session.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &session, jumpBack, stayQuiet, nullptr, takeBlock,
+                                           returnBlock);
     if (!session.png)
         return DecodeStatus::Corrupt;
     session.info = png_create_info_struct(session.png);
