@@ -1,5 +1,7 @@
 #include "imaging/DrawStretched.h"
 
+#include "imaging/RowBands.h"
+
 #include <QPaintEngine>
 #include <QPainter>
 
@@ -92,35 +94,58 @@ void sampleRow(std::uint32_t* out, const std::uint32_t* source, const std::uint3
     }
 }
 
-// Nearest-pixel copy of the visible part only, so the cost follows the
-// window, not the picture. Each run of rows that sample the same picture
-// row (every row but one in each run above 100 %) is sampled once and
-// copied.
-void resampleInto(const RowTarget& out, const QImage& picture, const Placement& place, const QRect& visible)
+// The sampling of one paint: which picture column and row each pixel of
+// the visible part shows, and where its rows go.
+struct Sampling {
+    const RowTarget& out;
+    const QImage& picture;
+    std::vector<int> columns;
+    std::vector<int> rows;
+    bool actualWidth;
+};
+
+// Rows [begin, end) of the visible part. Each run of rows that sample the
+// same picture row (every row but one in each run above 100 %) is sampled
+// once and copied.
+void resampleRows(const Sampling& sampling, std::size_t begin, std::size_t end)
 {
-    const std::vector<int> columns = nearestIndices(place.left, place.width, picture.width(), visible.left(), visible.width());
-    const std::vector<int> rows = nearestIndices(place.top, place.height, picture.height(), visible.top(), visible.height());
-    const std::size_t rowBytes = static_cast<std::size_t>(visible.width()) * sizeof(std::uint32_t);
-    const bool actualWidth = place.width == picture.width() && out.alphaBits == 0;
-    const auto pictureRow = [&picture](int row) {
-        return reinterpret_cast<const std::uint32_t*>(picture.constScanLine(row));
+    const RowTarget& out = sampling.out;
+    const std::vector<int>& rows = sampling.rows;
+    const std::size_t rowBytes = sampling.columns.size() * sizeof(std::uint32_t);
+    const auto pictureRow = [&sampling](int row) {
+        return reinterpret_cast<const std::uint32_t*>(sampling.picture.constScanLine(row));
     };
-    const std::size_t height = rows.size();
-    for (std::size_t y = 0; y < height;) {
-        std::size_t end = y + 1;
-        while (end < height && rows[end] == rows[y])
-            ++end;
+    for (std::size_t y = begin; y < end;) {
+        std::size_t runEnd = y + 1;
+        while (runEnd < end && rows[runEnd] == rows[y])
+            ++runEnd;
         uchar* first = out.first + static_cast<qsizetype>(y) * out.stride;
         const std::uint32_t* source = pictureRow(rows[y]);
-        if (actualWidth)
-            std::memcpy(first, source + columns.front(), rowBytes);
+        if (sampling.actualWidth)
+            std::memcpy(first, source + sampling.columns.front(), rowBytes);
         else
             sampleRow(reinterpret_cast<std::uint32_t*>(first), source,
-                      end < height && rows[end] > rows[y] + 1 ? pictureRow(rows[end]) : nullptr, columns, out.alphaBits);
-        for (std::size_t copy = y + 1; copy < end; ++copy)
+                      runEnd < end && rows[runEnd] > rows[y] + 1 ? pictureRow(rows[runEnd]) : nullptr, sampling.columns,
+                      out.alphaBits);
+        for (std::size_t copy = y + 1; copy < runEnd; ++copy)
             std::memcpy(out.first + static_cast<qsizetype>(copy) * out.stride, first, rowBytes);
-        y = end;
+        y = runEnd;
     }
+}
+
+// Nearest-pixel copy of the visible part only, so the cost follows the
+// window, not the picture. A large part is split into bands of rows, one
+// per core: far below 100 % every sampled picture row is read whole from
+// memory, more than one core can fetch.
+void resampleInto(const RowTarget& out, const QImage& picture, const Placement& place, const QRect& visible)
+{
+    const Sampling sampling{out, picture,
+                            nearestIndices(place.left, place.width, picture.width(), visible.left(), visible.width()),
+                            nearestIndices(place.top, place.height, picture.height(), visible.top(), visible.height()),
+                            place.width == picture.width() && out.alphaBits == 0};
+    forEachRowBand(visible.width(), visible.height(), [&sampling](int first, int count) {
+        resampleRows(sampling, static_cast<std::size_t>(first), static_cast<std::size_t>(first + count));
+    });
 }
 
 // Alpha bits an opaque 0xffRRGGBB pixel needs in a raster image's format;

@@ -1,7 +1,11 @@
 #include "imaging/RowBands.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <exception>
+#include <list>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -10,15 +14,120 @@ namespace imaging {
 
 namespace {
 
-// Below this many pixels a second thread costs more than it saves.
-constexpr std::int64_t kPixelsPerExtraThread = std::int64_t{1} << 18;
+// Below this many pixels a second core costs more than it saves.
+constexpr std::int64_t kPixelsPerExtraCore = std::int64_t{1} << 18;
+// Bands per core that may take part: small bands keep the cores even when
+// one of them is slowed by other work, and bound how long the caller waits
+// for a band a helper took last.
+constexpr int kBandsPerCore = 4;
 
-int bandCount(int width, int height)
+int coreCount()
+{
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+}
+
+// One call's bands. Bands are claimed in order; the first failure stops
+// further claims and is rethrown to the caller.
+struct Job {
+    Job(const std::function<void(int, int)>& bandWork, int rows, int bandRows)
+        : work(bandWork), height(rows), rowsPerBand(bandRows), bandCount((rows + bandRows - 1) / bandRows)
+    {
+    }
+
+    const std::function<void(int, int)>& work;
+    int height;
+    int rowsPerBand;
+    int bandCount;
+    std::atomic<int> nextBand{0};
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    int helpersInside = 0;  // guarded by the pool's lock
+
+    // Runs bands until none is left.
+    void runBands()
+    {
+        for (int band = nextBand++; band < bandCount; band = nextBand++) {
+            const int first = band * rowsPerBand;
+            try {
+                work(first, std::min(rowsPerBand, height - first));
+            } catch (...) {
+                const std::lock_guard<std::mutex> hold(failureLock);
+                if (!failure)
+                    failure = std::current_exception();
+                nextBand = bandCount;
+            }
+        }
+    }
+};
+
+// Helper threads shared by every caller, started at the first large job and
+// kept for the life of the process: starting a thread per call costs more
+// than a whole band.
+class HelperPool {
+public:
+    explicit HelperPool(int helpers)
+    {
+        for (int i = 0; i < helpers; ++i) {
+            try {
+                std::thread(&HelperPool::serve, this).detach();
+            } catch (const std::system_error&) {
+                break;  // fewer helpers; the callers do the rest
+            }
+        }
+    }
+
+    void run(Job& job)
+    {
+        {
+            const std::lock_guard<std::mutex> hold(m_lock);
+            m_jobs.push_back(&job);
+        }
+        m_jobWaiting.notify_all();
+        job.runBands();
+        std::unique_lock<std::mutex> hold(m_lock);
+        m_jobs.remove(&job);
+        // Every band is claimed now; wait for those helpers still inside it.
+        m_helperLeft.wait(hold, [&job] { return job.helpersInside == 0; });
+    }
+
+private:
+    void serve()
+    {
+        std::unique_lock<std::mutex> hold(m_lock);
+        for (;;) {
+            m_jobWaiting.wait(hold, [this] { return !m_jobs.empty(); });
+            Job* job = m_jobs.front();
+            // Others may still find bands in it: move it to the back.
+            m_jobs.splice(m_jobs.end(), m_jobs, m_jobs.begin());
+            ++job->helpersInside;
+            hold.unlock();
+            job->runBands();
+            hold.lock();
+            if (job->nextBand >= job->bandCount)
+                m_jobs.remove(job);
+            --job->helpersInside;
+            m_helperLeft.notify_all();
+        }
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_jobWaiting;
+    std::condition_variable m_helperLeft;
+    std::list<Job*> m_jobs;
+};
+
+HelperPool& helpers()
+{
+    // Never destroyed: its threads may outlive static destruction at exit.
+    static HelperPool* pool = new HelperPool(coreCount() - 1);
+    return *pool;
+}
+
+int usefulCores(int width, int height)
 {
     const std::int64_t pixels = std::int64_t{width} * height;
-    const std::int64_t cores = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-    const std::int64_t useful = std::max<std::int64_t>(1, pixels / kPixelsPerExtraThread);
-    return static_cast<int>(std::min<std::int64_t>({cores, useful, std::max(height, 1)}));
+    const std::int64_t useful = std::max<std::int64_t>(1, pixels / kPixelsPerExtraCore);
+    return static_cast<int>(std::min<std::int64_t>(coreCount(), useful));
 }
 
 } // namespace
@@ -27,34 +136,17 @@ void forEachRowBand(int width, int height, const std::function<void(int firstRow
 {
     if (width <= 0 || height <= 0)
         return;
-    const int bands = bandCount(width, height);
+    const int cores = usefulCores(width, height);
+    if (cores == 1) {
+        work(0, height);
+        return;
+    }
+    const int bands = std::min(height, cores * kBandsPerCore);
     const int rowsPerBand = (height + bands - 1) / bands;
-    // A band that fails on a helper thread rethrows here, after every join.
-    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(bands));
-    std::vector<std::thread> helpers;
-    const auto runBand = [&work, &failures](std::size_t band, int first, int rows) {
-        try {
-            work(first, rows);
-        } catch (...) {
-            failures[band] = std::current_exception();
-        }
-    };
-    std::size_t band = 1;
-    for (int first = rowsPerBand; first < height; first += rowsPerBand, ++band) {
-        const int rows = std::min(rowsPerBand, height - first);
-        try {
-            helpers.emplace_back(runBand, band, first, rows);
-        } catch (const std::system_error&) {
-            runBand(band, first, rows);
-        }
-    }
-    runBand(0, 0, std::min(rowsPerBand, height));
-    for (std::thread& helper : helpers)
-        helper.join();
-    for (const std::exception_ptr& failure : failures) {
-        if (failure)
-            std::rethrow_exception(failure);
-    }
+    Job job(work, height, rowsPerBand);
+    helpers().run(job);
+    if (job.failure)
+        std::rethrow_exception(job.failure);
 }
 
 } // namespace imaging
