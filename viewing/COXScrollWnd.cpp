@@ -1,5 +1,6 @@
 #include "viewing/COXScrollWnd.h"
 
+#include "viewing/CachedScrollBar.h"
 #include "viewing/ScrollKeys.h"
 #include "viewing/ScrollRequest.h"
 #include "viewing/ZoomMath.h"
@@ -86,7 +87,7 @@ ScrollRequest requestForBarAction(int action)
 
 QScrollBar* makeBar(Qt::Orientation orientation, QWidget* parent)
 {
-    auto* bar = new QScrollBar(orientation, parent);
+    auto* bar = new CachedScrollBar(orientation, parent);
     bar->setFocusPolicy(Qt::NoFocus);
     // A right click on a bar opens the view's own zoom menu.
     bar->setContextMenuPolicy(Qt::NoContextMenu);
