@@ -7,6 +7,8 @@
 #include <QProxyStyle>
 #include <QStyleOptionSlider>
 
+#include <algorithm>
+#include <cstring>
 #include <tuple>
 
 namespace {
@@ -29,16 +31,45 @@ struct CachedScrollBar::Kept {
 
 namespace {
 
+// Qt hands a fill of about a hundred rows or more to its threads, whose
+// waking up costs more than the fill; a bar painted in strips of fewer rows
+// stays on this thread.
+constexpr int kStripRows = 64;
+
+bool everyPixelOpaque(const QImage& painted)
+{
+    for (int y = 0; y < painted.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(painted.constScanLine(y));
+        if (!std::all_of(row, row + painted.width(), [](QRgb pixel) { return qAlpha(pixel) == 255; }))
+            return false;
+    }
+    return true;
+}
+
+// An opaque painting is kept as such: Qt copies it as it is, where one with
+// alpha is blended span by span, on threads again.
 QImage paintedAfresh(const QStyle& style, const QStyleOptionSlider& bar, qreal ratio, const QWidget* widget,
                      QImage reuse)
 {
     const QSize pixels = (QSizeF(bar.rect.size()) * ratio).toSize();
     QImage painted = reuse.size() == pixels ? std::move(reuse) : QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    painted.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage strip(pixels.width(), std::min(kStripRows, pixels.height()), QImage::Format_ARGB32_Premultiplied);
+    for (int top = 0; top < pixels.height(); top += strip.height()) {
+        strip.fill(Qt::transparent);
+        {
+            QPainter onStrip(&strip);
+            onStrip.scale(ratio, ratio);
+            onStrip.translate(QPointF(-bar.rect.left(), -bar.rect.top() - top / ratio));
+            style.drawComplexControl(QStyle::CC_ScrollBar, &bar, &onStrip, widget);
+        }
+        const int rows = std::min(strip.height(), pixels.height() - top);
+        for (int y = 0; y < rows; ++y)
+            std::memcpy(painted.scanLine(top + y), strip.constScanLine(y), static_cast<std::size_t>(strip.bytesPerLine()));
+    }
+    if (everyPixelOpaque(painted))
+        painted.reinterpretAsFormat(QImage::Format_RGB32);
     painted.setDevicePixelRatio(ratio);
-    painted.fill(Qt::transparent);
-    QPainter onImage(&painted);
-    onImage.translate(-bar.rect.topLeft());
-    style.drawComplexControl(QStyle::CC_ScrollBar, &bar, &onImage, widget);
     return painted;
 }
 
