@@ -134,16 +134,18 @@ void resampleRows(const Sampling& sampling, std::size_t begin, std::size_t end)
 }
 
 // Nearest-pixel copy of the visible part only, so the cost follows the
-// window, not the picture. A large part is split into bands of rows, one
-// per core: far below 100 % every sampled picture row is read whole from
-// memory, more than one core can fetch.
+// window, not the picture. A large part is split into bands of rows shared
+// between cores: far below 100 % every sampled picture row is read whole
+// from memory, more than one core can fetch, so a row's work is the wider
+// of what it writes and what it reads.
 void resampleInto(const RowTarget& out, const QImage& picture, const Placement& place, const QRect& visible)
 {
     const Sampling sampling{out, picture,
                             nearestIndices(place.left, place.width, picture.width(), visible.left(), visible.width()),
                             nearestIndices(place.top, place.height, picture.height(), visible.top(), visible.height()),
                             place.width == picture.width() && out.alphaBits == 0};
-    forEachRowBand(visible.width(), visible.height(), [&sampling](int first, int count) {
+    const int rowWork = std::max(visible.width(), sampling.columns.back() - sampling.columns.front() + 1);
+    forEachRowBand(rowWork, visible.height(), [&sampling](int first, int count) {
         resampleRows(sampling, static_cast<std::size_t>(first), static_cast<std::size_t>(first + count));
     });
 }
