@@ -7,6 +7,7 @@
 #include "imaging/RowBands.h"
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -32,6 +33,35 @@ TEST(RowBands, EveryRowOnceWhateverTheSize)
         for (int y = 0; y < c.height; ++y)
             ASSERT_EQ(visits[static_cast<std::size_t>(y)].load(), 1) << "row " << y;
     }
+}
+
+// The helpers serve every caller at once (the view drawing while the cache
+// decodes): each call still gets each of its rows exactly once, and returns
+// only after a helper's slower band is done.
+TEST(RowBands, CallersAtOnceEachGetTheirOwnRows)
+{
+    constexpr int kHeight = 1500;
+    std::vector<std::thread> callers;
+    std::atomic<int> wrongRows{0};
+    for (int caller = 0; caller < 4; ++caller) {
+        callers.emplace_back([&wrongRows] {
+            const std::thread::id callerThread = std::this_thread::get_id();
+            for (int call = 0; call < 10; ++call) {
+                std::vector<std::atomic<int>> visits(kHeight);
+                imaging::forEachRowBand(2000, kHeight, [&](int first, int rows) {
+                    const bool helper = std::this_thread::get_id() != callerThread;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(helper ? 3 : 1));
+                    for (int y = first; y < first + rows; ++y)
+                        ++visits[static_cast<std::size_t>(y)];
+                });
+                for (const std::atomic<int>& visit : visits)
+                    wrongRows += visit.load() != 1;
+            }
+        });
+    }
+    for (std::thread& caller : callers)
+        caller.join();
+    EXPECT_EQ(wrongRows.load(), 0);
 }
 
 TEST(RowBands, LargePictureSharedBetweenCores)
