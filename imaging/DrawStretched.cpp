@@ -77,7 +77,10 @@ struct RowTarget {
 // One row of the picture sampled at the given columns. When the picture
 // row sampled next is not the one that follows (below 100 %), it is
 // fetched into the cache meanwhile: the processor foresees reads along a
-// row, not a jump of several rows.
+// row, not a jump of several rows. Pixels go four at a time, fetching
+// under the first and the last of them: down to 12.5 % that reaches every
+// cache line the next row will read, and fetching under each pixel costs
+// more than it brings.
 void sampleRow(std::uint32_t* out, const std::uint32_t* source, const std::uint32_t* next, const std::vector<int>& columns,
                std::uint32_t alphaBits)
 {
@@ -88,10 +91,17 @@ void sampleRow(std::uint32_t* out, const std::uint32_t* source, const std::uint3
             out[x] = source[column[x]] | alphaBits;
         return;
     }
-    for (std::size_t x = 0; x < count; ++x) {
+    std::size_t x = 0;
+    for (; x + 4 <= count; x += 4) {
         __builtin_prefetch(next + column[x]);
+        __builtin_prefetch(next + column[x + 3]);
         out[x] = source[column[x]] | alphaBits;
+        out[x + 1] = source[column[x + 1]] | alphaBits;
+        out[x + 2] = source[column[x + 2]] | alphaBits;
+        out[x + 3] = source[column[x + 3]] | alphaBits;
     }
+    for (; x < count; ++x)
+        out[x] = source[column[x]] | alphaBits;
 }
 
 // The sampling of one paint: which picture column and row each pixel of

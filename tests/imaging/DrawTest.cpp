@@ -62,7 +62,7 @@ TEST(Draw, StretchesByNearestPixel)
     struct Case {
         int width, height;
     };
-    for (const Case c : {Case{74, 46}, Case{111, 23}, Case{12, 7}, Case{37 * 3 + 1, 5}}) {
+    for (const Case c : {Case{74, 46}, Case{111, 23}, Case{12, 7}, Case{15, 6}, Case{37 * 3 + 1, 5}}) {
         QImage canvas = target(c.width, c.height);
         draw(image, canvas, {0, 0, c.width, c.height}, canvas.rect());
         for (int y = 0; y < c.height; ++y) {
