@@ -1,6 +1,9 @@
-// GIF through giflib, first frame only: the frame is placed on the logical
-// screen, and whatever it leaves uncovered is transparent.
+// GIF through giflib up to the first frame's pixels, which are decoded here
+// straight from the file's bytes (giflib's decoder takes several times as
+// long); first frame only: the frame is placed on the logical screen, and
+// whatever it leaves uncovered is transparent.
 #include "imaging/CheckedSize.h"
+#include "imaging/GifLzw.h"
 #include "imaging/Readers.h"
 
 #include <algorithm>
@@ -123,8 +126,10 @@ std::uint64_t mostLzwPixels(std::uint64_t dataBytes)
     return mostLzwSymbols(dataBytes * 4);
 }
 
-DecodeStatus decodeFrame(GifFileType* gif, int transparentIndex, std::uint64_t dataBytes, QImage& picture)
+// pixels: the frame's data, from the minimum code size byte on.
+DecodeStatus decodeFrame(GifFileType* gif, int transparentIndex, FileBytes pixels, QImage& picture)
 {
+    const std::uint64_t dataBytes = pixels.empty() ? 0 : pixels.size() - 1;
     const GifImageDesc& desc = gif->Image;
     const Frame frame{desc.Left, desc.Top, desc.Width, desc.Height};
     const ColorMapObject* colours = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
@@ -151,8 +156,13 @@ DecodeStatus decodeFrame(GifFileType* gif, int transparentIndex, std::uint64_t d
     if (!indices)
         return DecodeStatus::TooLarge;
     const ColourTable table = colourTable(*colours, transparentIndex);
+    if (pixels.empty())
+        return DecodeStatus::Truncated;
+    GifLzw lzw(pixels.subspan(1), pixels[0]);
+    if (!lzw.valid())
+        return DecodeStatus::Corrupt;
     for (int stored = 0; stored < frame.height; ++stored) {
-        if (DGifGetLine(gif, indices.get(), frame.width) != GIF_OK)
+        if (!lzw.readRow(indices.get(), static_cast<std::size_t>(frame.width)))
             return DecodeStatus::Truncated;
         const int line = storedRowToLine(stored, frame.height, desc.Interlace);
         auto* row = reinterpret_cast<std::uint32_t*>(picture.scanLine(frame.top + line)) + frame.left;
@@ -180,8 +190,9 @@ DecodeStatus readGif(FileBytes file, QImage& picture)
         return DecodeStatus::Corrupt;
     int transparentIndex = -1;
     DecodeStatus status = findFirstImage(gif.get(), transparentIndex);
-    if (status == DecodeStatus::Ok)
-        status = decodeFrame(gif.get(), transparentIndex, file.size() - source.position, picture);
+    // giflib has read the minimum code size byte that starts the pixels.
+    if (status == DecodeStatus::Ok && source.position > 0)
+        status = decodeFrame(gif.get(), transparentIndex, file.subspan(source.position - 1), picture);
     if (status != DecodeStatus::Ok)
         picture = QImage();
     return status;
