@@ -86,13 +86,8 @@ void sampleRow(std::uint32_t* out, const std::uint32_t* source, const std::uint3
 {
     const int* column = columns.data();
     const std::size_t count = columns.size();
-    if (!next) {
-        for (std::size_t x = 0; x < count; ++x)
-            out[x] = source[column[x]] | alphaBits;
-        return;
-    }
     std::size_t x = 0;
-    for (; x + 4 <= count; x += 4) {
+    for (; next && x + 4 <= count; x += 4) {
         __builtin_prefetch(next + column[x]);
         __builtin_prefetch(next + column[x + 3]);
         out[x] = source[column[x]] | alphaBits;

@@ -25,21 +25,15 @@ GifLzw::GifLzw(FileBytes data, int minimumCodeSize)
         m_first[static_cast<std::size_t>(code)] = static_cast<std::uint8_t>(code);
         m_length[static_cast<std::size_t>(code)] = 1;
     }
-    reset();
+    m_next = firstFreeCode();
+    m_width = firstCodeWidth();
 }
 
-void GifLzw::reset()
+// Crosses into the next sub-block as one ends; a zero-length sub-block ends
+// the data.
+void GifLzw::fillBits(std::uint64_t& bits, int& bitCount)
 {
-    m_next = m_clear + 2;
-    m_width = m_minimumCodeSize + 1;
-    m_previous = -1;
-}
-
-// Whole bytes into the bit buffer, crossing into the next sub-block as one
-// ends; a zero-length sub-block ends the data.
-bool GifLzw::fillBits()
-{
-    while (m_bitCount <= 56 && !m_dataEnded) {
+    while (bitCount <= 56 && !m_dataEnded) {
         if (m_blockLeft == 0) {
             if (m_position >= m_data.size() || m_data[m_position] == 0) {
                 m_dataEnded = true;
@@ -52,11 +46,10 @@ bool GifLzw::fillBits()
             m_dataEnded = true;
             break;
         }
-        m_bits |= std::uint64_t{m_data[m_position++]} << m_bitCount;
-        m_bitCount += 8;
+        bits |= std::uint64_t{m_data[m_position++]} << bitCount;
+        bitCount += 8;
         --m_blockLeft;
     }
-    return m_bitCount >= m_width;
 }
 
 void GifLzw::writeString(int code, std::uint8_t* out) const
@@ -84,13 +77,8 @@ bool GifLzw::readRow(std::uint8_t* out, std::size_t count)
     bool ok = true;
     while (done < count) {
         if (bitCount < width) {
-            m_bits = bits;
-            m_bitCount = bitCount;
-            m_width = width;
-            const bool filled = fillBits();
-            bits = m_bits;
-            bitCount = m_bitCount;
-            if (!filled) {
+            fillBits(bits, bitCount);
+            if (bitCount < width) {
                 ok = false;
                 break;
             }
@@ -99,8 +87,8 @@ bool GifLzw::readRow(std::uint8_t* out, std::size_t count)
         bits >>= width;
         bitCount -= width;
         if (code == m_clear) {
-            next = m_clear + 2;
-            width = m_minimumCodeSize + 1;
+            next = firstFreeCode();
+            width = firstCodeWidth();
             previous = -1;
             continue;
         }

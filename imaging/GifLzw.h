@@ -27,8 +27,11 @@ public:
 private:
     static constexpr int kMaxCodes = 4096;
 
-    void reset();
-    bool fillBits();
+    // The table's state after a clear code.
+    int firstFreeCode() const { return m_clear + 2; }
+    int firstCodeWidth() const { return m_minimumCodeSize + 1; }
+    // Whole bytes of the data into the bit buffer.
+    void fillBits(std::uint64_t& bits, int& bitCount);
     // Writes code's string at out, which has room for it.
     void writeString(int code, std::uint8_t* out) const;
 
