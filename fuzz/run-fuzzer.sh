@@ -10,6 +10,7 @@ name=$1
 seconds=$2
 build=${3:-$top/build-fuzz}
 shift $(($# < 3 ? $# : 3))
+"$top/scripts/setup" build fuzz
 [ -f "$build/CMakeCache.txt" ] || CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DLUMORA_FUZZ=ON \
   -DLUMORA_SANITIZE=ON -DLUMORA_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"${LUMORA_JOBS:-2}" --target "fuzz_$name"

@@ -49,6 +49,19 @@ void closeAllBut(int first, int second)
     closeRange(next, ~0u);
 }
 
+// The watcher says nothing itself: whoever reads our output (a pipe, a test
+// runner) must see its end when we end, not when the program does.
+void releaseStandardFiles()
+{
+    const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (null < 0)
+        return;
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
+        ::dup2(null, fd);
+    if (null > STDERR_FILENO)
+        ::close(null);
+}
+
 // Forks the program, tells `startedFd` only when its exec failed (the pipe
 // closes on a successful exec), waits for its end and writes the verdict to
 // `reportFd`.
@@ -66,6 +79,7 @@ void closeAllBut(int first, int second)
         ::_exit(127);
     }
     ::close(startedFd);
+    releaseStandardFiles();
     int status = 0;
     pid_t reaped = 0;
     do {

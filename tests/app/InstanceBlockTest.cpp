@@ -19,7 +19,7 @@ std::unique_ptr<InstanceBlock> blockWith(std::initializer_list<std::uint32_t> id
     return block;
 }
 
-std::vector<std::uint32_t> slots(const InstanceBlock& block, std::uint32_t n)
+std::vector<std::uint32_t> firstSlots(const InstanceBlock& block, std::uint32_t n)
 {
     return {block.processIds, block.processIds + n};
 }
@@ -75,7 +75,7 @@ TEST(InstanceBlock, RemovalKeepsTheOrderAndZeroesTheTail)
     const auto block = blockWith({11, 22, 33, 44});
     EXPECT_TRUE(RemoveInstance(*block, 22));
     EXPECT_EQ(block->count, 3u);
-    EXPECT_EQ(slots(*block, 5), (std::vector<std::uint32_t>{11, 33, 44, 0, 0}));
+    EXPECT_EQ(firstSlots(*block, 5), (std::vector<std::uint32_t>{11, 33, 44, 0, 0}));
 
     EXPECT_FALSE(RemoveInstance(*block, 99));
     EXPECT_EQ(block->count, 3u);

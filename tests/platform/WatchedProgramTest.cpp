@@ -7,12 +7,16 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 using platform::WatchedProgram;
+
+// A program that keeps running and leaves our output alone.
+const QString kQuietSleep = QStringLiteral("exec sleep 30 >/dev/null 2>&1");
 
 TEST(WatchedProgram, StartsAtOnceAndReportsTheEndLater)
 {
@@ -55,11 +59,31 @@ TEST(WatchedProgram, AProgramThatKeepsRunningNeitherHoldsUsNorBecomesOurs)
 {
     QElapsedTimer clock;
     clock.start();
-    WatchedProgram* program = WatchedProgram::start(QStringLiteral("sleep"), {QStringLiteral("30")}, nullptr);
+    WatchedProgram* program = WatchedProgram::start(QStringLiteral("sh"), {QStringLiteral("-c"), kQuietSleep}, nullptr);
     EXPECT_LT(clock.elapsed(), 2000);
     ASSERT_NE(program, nullptr);
     // Its watcher belongs to init; nothing is left for us to reap.
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+    delete program;
+}
+
+TEST(WatchedProgram, OurOutputEndsWithUsNotWithTheProgramsWatcher)
+{
+    int output[2];
+    ASSERT_EQ(::pipe(output), 0);
+    const int ours = ::dup(STDOUT_FILENO);
+    ::dup2(output[1], STDOUT_FILENO);
+    ::close(output[1]);
+    WatchedProgram* program = WatchedProgram::start(QStringLiteral("sh"), {QStringLiteral("-c"), kQuietSleep}, nullptr);
+    ::dup2(ours, STDOUT_FILENO);
+    ::close(ours);
+    ASSERT_NE(program, nullptr);
+    // End of file within seconds: no process of ours holds the pipe any more.
+    pollfd end{output[0], POLLIN, 0};
+    ASSERT_EQ(::poll(&end, 1, 5000), 1);
+    char byte = 0;
+    EXPECT_EQ(::read(output[0], &byte, 1), 0);
+    ::close(output[0]);
     delete program;
 }
 
