@@ -199,8 +199,11 @@ TEST(ChangeResolutionDialog, FollowsTemplate140)
     const DialogUnits units(dialog.font());
     std::vector<QString> tabChain;
     DialogView view;
+    bool okIsDefault = false;
     ModalScript script({[&](QWidget* modal) {
         view = look(modal);
+        // Asked while shown: a click on Cancel may move the default to it.
+        okIsDefault = okButton(modal)->isDefault();
         QWidget* start = okButton(modal);
         QWidget* widget = start;
         do {
@@ -215,7 +218,7 @@ TEST(ChangeResolutionDialog, FollowsTemplate140)
     EXPECT_EQ(dialog.windowTitle(), "Lumora 2003");
     EXPECT_EQ(dialog.size(), units.size(247, 145));
     EXPECT_EQ(okButton(&dialog)->text(), "Change &Resolution");
-    EXPECT_TRUE(okButton(&dialog)->isDefault());
+    EXPECT_TRUE(okIsDefault);
     EXPECT_EQ(cancelButton(&dialog)->text(), "Cancel");
     EXPECT_EQ(view.focus, "1");
     EXPECT_EQ(tabChain, (std::vector<QString>{"1", "2", "1051"}));

@@ -10,6 +10,10 @@
 #include <QTest>
 #include <deque>
 
+// The commands the browsing tests send, by the numbers the menus carry.
+inline constexpr std::uint16_t Open = 57601, Close = 57602, Next = 32785, Previous = 32786;
+inline constexpr std::uint16_t Zoom100 = 32788, Zoom200 = 32792, Zoom50 = 32791, Fit = 32787, Actual = 32814;
+
 // Answers the Open dialog from a queue instead of showing it.
 class ScriptedChooser : public PictureFileChooser {
 public:

@@ -11,8 +11,6 @@
 
 namespace {
 const QString kTitle = QStringLiteral("Corvane Lumora 2003");
-constexpr std::uint16_t Open = 57601, Close = 57602, Next = 32785, Previous = 32786;
-constexpr std::uint16_t Zoom100 = 32788, Zoom200 = 32792, Zoom50 = 32791, Fit = 32787, Actual = 32814;
 } // namespace
 
 using Browsing = BrowsingFixture;

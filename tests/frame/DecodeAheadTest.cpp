@@ -8,7 +8,6 @@
 #include <functional>
 
 namespace {
-constexpr std::uint16_t Close = 57602, Next = 32785, Previous = 32786;
 
 struct SteppingAhead : BrowsingFixture {
     QStringList heldNames() const

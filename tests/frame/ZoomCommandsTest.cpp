@@ -5,8 +5,6 @@
 #include <QMenuBar>
 
 namespace {
-constexpr std::uint16_t Zoom50 = 32791, Zoom100 = 32788, Zoom200 = 32792, Fit = 32787, Actual = 32814;
-constexpr std::uint16_t Next = 32785;
 
 // The View menu's zoom items as the user sees them, written out here on
 // their own so that a swapped pair in the program's table shows.

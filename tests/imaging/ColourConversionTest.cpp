@@ -14,14 +14,10 @@
 namespace {
 
 using colourtest::expectedColours;
+using colourtest::ghostscriptProfile;
 using colourtest::largestDifference;
 using imaging::ColourProfile;
 using imaging::SampleModel;
-
-std::vector<std::uint8_t> ghostscriptProfile(const char* name)
-{
-    return testpictures::readBytes(QString::fromLatin1(colourtest::kGhostscriptIcc) + QString::fromLatin1(name));
-}
 
 // Saturated and dark colours alike, so a wrong matrix or curve shows.
 QImage colourfulPicture(int width, int height, QImage::Format format = QImage::Format_RGB32)

@@ -22,16 +22,12 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using colourtest::expectedColours;
+using colourtest::ghostscriptProfile;
 using colourtest::largestDifference;
 
 Bytes fixture(const char* name)
 {
     return testpictures::readBytes(testpictures::dataPath(QString::fromLatin1(name)));
-}
-
-Bytes ghostscriptProfile(const char* name)
-{
-    return testpictures::readBytes(QString::fromLatin1(colourtest::kGhostscriptIcc) + QString::fromLatin1(name));
 }
 
 Bytes damagedProfile()

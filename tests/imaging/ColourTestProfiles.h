@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestPictures.h"
+
 #include <QImage>
 
 #include <lcms2.h>
@@ -20,6 +22,11 @@ struct ProfileCloser {
 using Profile = std::unique_ptr<void, ProfileCloser>;
 
 inline const char kGhostscriptIcc[] = "/usr/share/color/icc/ghostscript/";
+
+inline std::vector<std::uint8_t> ghostscriptProfile(const char* name)
+{
+    return testpictures::readBytes(QString::fromLatin1(kGhostscriptIcc) + QString::fromLatin1(name));
+}
 
 inline std::vector<std::uint8_t> bytesOf(cmsHPROFILE profile)
 {

@@ -1,5 +1,7 @@
 #include "platform/RandrDisplayModes.h"
 
+#include "DisplayModeList.h"
+
 #include "RootWindowSize.h"
 #include "support/TestXServer.h"
 
@@ -8,15 +10,6 @@
 namespace {
 
 using platform::DisplayMode;
-
-std::vector<DisplayMode> listModes(platform::DisplayModes& modes)
-{
-    std::vector<DisplayMode> list;
-    DisplayMode mode;
-    for (std::uint32_t index = 0; modes.mode(index, mode); ++index)
-        list.push_back(mode);
-    return list;
-}
 
 const DisplayMode* findMode(const std::vector<DisplayMode>& list, std::uint32_t width, std::uint32_t height,
                             std::uint32_t hertz)

@@ -1,5 +1,7 @@
 #include "platform/RandrDisplayModes.h"
 
+#include "DisplayModeList.h"
+
 #include "support/TestXServer.h"
 
 #include <gtest/gtest.h>
@@ -10,15 +12,6 @@ using platform::DisplayMode;
 
 constexpr std::uint32_t allFields =
     platform::DM_PELSWIDTH | platform::DM_PELSHEIGHT | platform::DM_BITSPERPEL | platform::DM_DISPLAYFREQUENCY;
-
-std::vector<DisplayMode> listModes(platform::DisplayModes& modes)
-{
-    std::vector<DisplayMode> list;
-    DisplayMode mode;
-    for (std::uint32_t index = 0; modes.mode(index, mode); ++index)
-        list.push_back(mode);
-    return list;
-}
 
 struct RandrServer {
     const char* screen;
