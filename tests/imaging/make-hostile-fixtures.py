@@ -5,8 +5,9 @@ can fill at its format's largest expansion, plus a fixed allowance, so none of
 them may cost more than a few dozen MiB. The JPEG and PNG ones are library
 fixtures with their declared size raised. The "past-bound" files declare one
 row more than their reader may allocate for their bytes: a bound any more
-generous than the format's own takes them. Files found by fuzzing are kept
-beside these."""
+generous than the format's own takes them. Every name ends in the size the
+file declares ("-<width>x<height>.ext"), which the test reads. Files found by
+fuzzing are kept beside these, named the same way."""
 import pathlib
 import struct
 import zlib
