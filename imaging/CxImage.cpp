@@ -8,11 +8,12 @@ CxImage::CxImage(std::uint32_t /*imageType*/) {}
 bool CxImage::Load(const QString& path, std::uint32_t /*imageType*/)
 {
     Destroy();
+    const imaging::PicturePath file(path);
     imaging::DecodedPicture picture;
     if (m_cache)
-        picture = m_cache->takeReady(path);
+        picture = m_cache->takeReady(file);
     if (picture.pixels.isNull())
-        picture = imaging::decodePictureFile(path);
+        picture = imaging::decodePictureFile(file);
     if (picture.pixels.isNull())
         return false;
     m_pixels = std::move(picture.pixels);

@@ -1,7 +1,5 @@
 #include "imaging/FileIdentity.h"
 
-#include "platform/NativeFileName.h"
-
 namespace imaging {
 
 namespace {
@@ -23,12 +21,12 @@ FileIdentity identityOf(const QString& path, const struct stat& status)
                         nanoseconds(status.st_ctim)};
 }
 
-std::optional<FileIdentity> identifyFile(const QString& path)
+std::optional<FileIdentity> identifyFile(const PicturePath& path)
 {
     struct stat status {};
-    if (::stat(platform::encodeFileName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+    if (::stat(path.native(), &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
-    return identityOf(path, status);
+    return identityOf(path.name(), status);
 }
 
 } // namespace imaging

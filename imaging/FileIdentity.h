@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/PicturePath.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -24,7 +26,7 @@ struct FileIdentity {
 };
 
 // The identity of the regular file at path now; none for anything else.
-std::optional<FileIdentity> identifyFile(const QString& path);
+std::optional<FileIdentity> identifyFile(const PicturePath& path);
 // The identity of a file opened from path, from its status.
 FileIdentity identityOf(const QString& path, const struct stat& status);
 

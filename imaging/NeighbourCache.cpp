@@ -37,7 +37,7 @@ struct NeighbourCache::Shared {
     std::vector<DecodedPicture> held;
     QString aheadPath;
     QString leftPath;
-    std::optional<QString> pending;
+    std::optional<PicturePath> pending;
     std::optional<QString> running;
     QString awaited;
     bool stopping = false;
@@ -106,9 +106,10 @@ void NeighbourCache::startWorker()
     }
 }
 
-void NeighbourCache::decodeAhead(const QString& path)
+void NeighbourCache::decodeAhead(const PicturePath& file)
 {
-    const std::optional<FileIdentity> now = path.isEmpty() ? std::nullopt : identifyFile(path);
+    const QString& path = file.name();
+    const std::optional<FileIdentity> now = path.isEmpty() ? std::nullopt : identifyFile(file);
     std::vector<DecodedPicture> dropped;
     {
         std::lock_guard lock(m_shared->mutex);
@@ -127,7 +128,7 @@ void NeighbourCache::decodeAhead(const QString& path)
             dropped.push_back(std::move(*ready));
             s.held.erase(ready);
         }
-        s.pending = path;
+        s.pending = file;
     }
     startWorker();
     m_shared->wake.notify_one();
@@ -153,9 +154,10 @@ void NeighbourCache::keepLeft(DecodedPicture picture)
         s.held.push_back(std::move(picture));
 }
 
-DecodedPicture NeighbourCache::takeReady(const QString& path)
+DecodedPicture NeighbourCache::takeReady(const PicturePath& file)
 {
-    const std::optional<FileIdentity> now = identifyFile(path);
+    const QString& path = file.name();
+    const std::optional<FileIdentity> now = identifyFile(file);
     DecodedPicture ready;
     std::vector<DecodedPicture> dropped;
     std::unique_lock lock(m_shared->mutex);
@@ -209,20 +211,21 @@ void NeighbourCache::work(const std::shared_ptr<Shared>& shared)
         s.wake.wait(lock, [&] { return s.stopping || s.pending; });
         if (s.stopping)
             return;
-        const QString path = *s.pending;
+        const PicturePath file = *s.pending;
+        const QString& path = file.name();
         s.pending.reset();
         s.running = path;
         const std::uint64_t heldBefore = s.heldBytes();
         lock.unlock();
 
         const std::uint64_t budget = s.budget();
-        const std::optional<FileIdentity> file = identifyFile(path);
+        const std::optional<FileIdentity> identity = identifyFile(file);
         DecodedPicture picture;
         // The file is read whole before decoding: it counts against the
         // budget too.
-        if (file && budget > heldBefore && static_cast<std::uint64_t>(file->size) <= budget - heldBefore) {
+        if (identity && budget > heldBefore && static_cast<std::uint64_t>(identity->size) <= budget - heldBefore) {
             DecodeBudgetScope cap(budget - heldBefore);
-            picture = s.decoder(path);
+            picture = s.decoder(file);
         }
 
         lock.lock();

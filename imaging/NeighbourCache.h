@@ -19,7 +19,7 @@ namespace imaging {
 // and never more than a quarter of the available memory together.
 class NeighbourCache {
 public:
-    using Decoder = std::function<DecodedPicture(const QString& path)>;
+    using Decoder = std::function<DecodedPicture(const PicturePath& path)>;
     using MemoryProbe = std::function<std::uint64_t()>;
 
     static constexpr int kMaxHeld = 2;
@@ -33,13 +33,13 @@ public:
 
     // The neighbour to have ready next (empty: none). Replaces the one asked
     // for before; pictures other than it and the one just left are dropped.
-    void decodeAhead(const QString& path);
+    void decodeAhead(const PicturePath& path);
     // Keeps the picture just left, if the budget allows.
     void keepLeft(DecodedPicture picture);
     // The held picture of path if the file is still the version it was
     // decoded from; waits for a decode of path already under way. Null pixels
     // when there is none.
-    DecodedPicture takeReady(const QString& path);
+    DecodedPicture takeReady(const PicturePath& path);
     // Drops everything held and asked for.
     void clear();
 

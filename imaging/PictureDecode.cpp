@@ -5,7 +5,7 @@
 
 namespace imaging {
 
-DecodedPicture decodePictureFile(const QString& path)
+DecodedPicture decodePictureFile(const PicturePath& path)
 {
     DecodedPicture decoded;
     PictureFile file;
@@ -27,7 +27,7 @@ DecodedPicture decodePictureFile(const QString& path)
     }
     // The pixels are known to be of the opened version only if the path
     // still names it, unchanged, now that it has been read.
-    const FileIdentity opened = identityOf(path, file.status());
+    const FileIdentity opened = identityOf(path.name(), file.status());
     if (!decoded.pixels.isNull() && identifyFile(path) == opened)
         decoded.source = opened;
     return decoded;

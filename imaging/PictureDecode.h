@@ -23,6 +23,6 @@ struct DecodedPicture {
 
 // Reads path and decodes it by content with the first reader that accepts it;
 // the pixels stay null when none does.
-DecodedPicture decodePictureFile(const QString& path);
+DecodedPicture decodePictureFile(const PicturePath& path);
 
 } // namespace imaging

@@ -1,7 +1,6 @@
 #include "imaging/PictureFile.h"
 
 #include "imaging/CheckedSize.h"
-#include "platform/NativeFileName.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -24,15 +23,14 @@ PictureFile::~PictureFile()
         ::close(m_fd);
 }
 
-bool PictureFile::open(const QString& path)
+bool PictureFile::open(const PicturePath& path)
 {
-    const QByteArray native = platform::encodeFileName(path);
     // Looking first spares a device the side effects of being opened; the
     // status of the opened file decides, as the path may have changed since.
     struct stat before {};
-    if (::stat(native.constData(), &before) != 0 || !S_ISREG(before.st_mode))
+    if (::stat(path.native(), &before) != 0 || !S_ISREG(before.st_mode))
         return false;
-    m_fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    m_fd = ::open(path.native(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (m_fd < 0 || ::fstat(m_fd, &m_status) != 0 || !S_ISREG(m_status.st_mode))
         return false;
     return m_status.st_size > 0 && size() <= kMaxDecodedPixels * kMaxBytesPerPixel;

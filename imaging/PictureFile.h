@@ -2,6 +2,7 @@
 
 #include "imaging/ImageReader.h"
 #include "imaging/LargeBuffer.h"
+#include "imaging/PicturePath.h"
 
 #include <QString>
 
@@ -26,7 +27,7 @@ public:
     // False for a path that cannot be opened, anything but a regular file, an
     // empty file, and a file larger than any picture the pixel limit allows
     // could need.
-    bool open(const QString& path);
+    bool open(const PicturePath& path);
 
     // The opened file's status: device, inode, size, modification time.
     const struct stat& status() const { return m_status; }

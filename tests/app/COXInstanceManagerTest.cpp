@@ -454,6 +454,9 @@ TEST_F(InstanceManagerTest, ARuntimeFolderTakenByAnotherUserDoesNotStopTheStart)
     ASSERT_EQ(::mkdir(taken.constData(), 0700), 0);
     ASSERT_EQ(::chown(taken.constData(), other, other), 0);
     expectStartAndRule(instanceName(), QFile::decodeName(taken));
+    // The copies met in the cache folder; nothing of theirs is in the other user's.
+    EXPECT_TRUE(QDir(QFile::decodeName(taken)).isEmpty());
+    EXPECT_TRUE(QFileInfo(m_sandbox.cachePath() + QStringLiteral("/lumora")).isDir());
 }
 
 TEST_F(InstanceManagerTest, WithoutAnySafeFolderCopiesStartWithoutTheRuleAndSaySoOnce)

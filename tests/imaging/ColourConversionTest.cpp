@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -101,12 +102,17 @@ TEST_F(ColourConversion, GreyProfileConvertsGreySamples)
     EXPECT_GT(qRed(picture.pixel(128, 0)), 170) << "linear mid grey is light in sRGB";
 }
 
+// Both byte orders of 32-bit pictures, one after the other with the same
+// profile: the colours come out in each one's own order.
 TEST_F(ColourConversion, InksGoThroughThePressProfile)
 {
     const std::vector<std::uint8_t> press = ghostscriptProfile("default_cmyk.icc");
     ASSERT_FALSE(press.empty());
-    for (const bool inverted : {false, true}) {
-        QImage picture(32, 8, QImage::Format_RGB32);
+    using Order = std::pair<bool, QImage::Format>;
+    for (const auto& [inverted, format] : {Order{false, QImage::Format_RGB32}, Order{false, QImage::Format_RGBX8888},
+                                           Order{true, QImage::Format_RGBX8888}, Order{true, QImage::Format_RGB32}}) {
+        SCOPED_TRACE(format);
+        QImage picture(32, 8, format);
         std::vector<std::uint8_t> inks;
         for (int y = 0; y < picture.height(); ++y) {
             std::uint8_t* row = picture.scanLine(y);

@@ -14,11 +14,15 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <mutex>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
@@ -89,6 +93,80 @@ TEST(FileOpening, OnlyRegularFilesAreOpened)
         EXPECT_FALSE(file.open(path));
     }
     ::close(listener);
+}
+
+// Refusing is not enough: a FIFO or device is never opened at all, since
+// opening alone can block or set a device going.
+TEST(FileOpening, NothingButARegularFileIsEverOpened)
+{
+    QTemporaryDir dir;
+    QStringList paths{dir.filePath(QStringLiteral("pipe.png"))};
+    ASSERT_EQ(::mkfifo(QFile::encodeName(paths[0]).constData(), 0600), 0);
+    // A device of our own, so that nobody else opens it meanwhile.
+    const QString device = dir.filePath(QStringLiteral("null.png"));
+    if (::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0600, makedev(1, 3)) == 0)
+        paths << device;
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(path).constData(), IN_OPEN), 0);
+        {
+            imaging::PictureFile file;
+            EXPECT_FALSE(file.open(path));
+        }
+        CxImage image;
+        EXPECT_FALSE(image.Load(path));
+        alignas(inotify_event) char events[4096];
+        EXPECT_LT(::read(watch, events, sizeof events), 0) << "the file was opened";
+        ::close(watch);
+    }
+}
+
+// Read calls this thread has made so far.
+std::uint64_t readCalls()
+{
+    const int fd = ::open("/proc/thread-self/io", O_RDONLY | O_CLOEXEC);
+    char text[512] = {};
+    const ssize_t got = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    const char* field = got > 0 ? std::strstr(text, "syscr: ") : nullptr;
+    return field ? std::strtoull(field + 7, nullptr, 10) : 0;
+}
+
+// A small file comes in one read with its head; a larger one in two, the
+// head and the rest, whichever part is asked for first.
+TEST(FileOpening, ASmallFileIsReadInOneCallALargerOneInTwo)
+{
+    QTemporaryDir dir;
+    const std::uint64_t overhead = [] {
+        const std::uint64_t before = readCalls();
+        return readCalls() - before;
+    }();
+    ASSERT_GT(overhead, 0u) << "the thread's read count is not available";
+    struct Case {
+        std::size_t size;
+        std::uint64_t reads;
+    };
+    const Case cases[] = {{1, 1}, {65536, 1}, {65537, 2}, {300000, 2}};
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("f%1.bin").arg(c.size));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(QByteArray(static_cast<qsizetype>(c.size), 'x')), static_cast<qint64>(c.size));
+        out.close();
+        for (const bool headFirst : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.size << (headFirst ? " head first" : " whole first"));
+            imaging::PictureFile file;
+            ASSERT_TRUE(file.open(path));
+            const std::uint64_t before = readCalls();
+            if (headFirst)
+                file.head();
+            EXPECT_EQ(file.bytes().size(), c.size);
+            file.head();
+            EXPECT_EQ(readCalls() - before - overhead, c.reads);
+        }
+    }
 }
 
 TEST(FileOpening, StatusOfTheOpenedFileIsKept)

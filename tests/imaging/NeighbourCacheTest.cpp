@@ -60,7 +60,7 @@ class GatedDecoder {
 public:
     NeighbourCache::Decoder decoder() const
     {
-        return [state = m_state](const QString& path) {
+        return [state = m_state](const imaging::PicturePath& path) {
             {
                 std::unique_lock lock(state->mutex);
                 ++state->started;
@@ -265,6 +265,82 @@ TEST(NeighbourCache, TheBudgetKeepsOutWhatWouldPassAQuarterOfTheAvailableMemory)
     image.Load(writePicture(dir, "medium.bmp", {90, 90}, Qt::red));
     cache.keepLeft(image.Release());
     EXPECT_EQ(cache.heldPaths(), QStringList{small});
+}
+
+// Memory for the cache's budget, telling when the background decoder has
+// asked, which it does once it has taken a neighbour on.
+class WatchedMemory {
+public:
+    explicit WatchedMemory(std::uint64_t bytes) : m_bytes(bytes) {}
+
+    NeighbourCache::MemoryProbe probe() const
+    {
+        return [state = m_state, bytes = m_bytes, asker = std::this_thread::get_id()] {
+            if (std::this_thread::get_id() != asker) {
+                std::lock_guard lock(state->mutex);
+                state->askedByWorker = true;
+                state->asked.notify_all();
+            }
+            return bytes;
+        };
+    }
+
+    bool waitAskedByWorker() const
+    {
+        std::unique_lock lock(m_state->mutex);
+        return m_state->asked.wait_for(lock, 20s, [&] { return m_state->askedByWorker; });
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable asked;
+        bool askedByWorker = false;
+    };
+    std::uint64_t m_bytes;
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
+
+TEST(NeighbourCache, WhatIsHeldAndTheFilesBytesCountAgainstTheBudget)
+{
+    QTemporaryDir dir;
+    // A quarter of this is 40,000 bytes; the picture just left holds 10,000.
+    constexpr std::uint64_t kMemory = 160'000;
+    const QString left = writePicture(dir, "left.bmp", {50, 50}, Qt::red);
+    // 400 pixels in a file of 35,000 bytes: its pixels fit, its bytes only
+    // without what is held.
+    const QString padded = writePicture(dir, "padded.bmp", {20, 20}, Qt::red);
+    ASSERT_TRUE(QFile::resize(padded, 35'000));
+    ASSERT_FALSE(imaging::decodePictureFile(padded).pixels.isNull());
+    struct Case {
+        QString path;
+        bool decoderRuns;
+        bool decodes;
+    };
+    const Case cases[] = {
+        {writePicture(dir, "fits.bmp", {80, 80}, Qt::red), true, true},    // 25,600 bytes beside it
+        {writePicture(dir, "alone.bmp", {90, 90}, Qt::red), true, false},  // 32,400: refused from its header
+        {padded, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        GatedDecoder gate;
+        gate.open();
+        WatchedMemory memory(kMemory);
+        NeighbourCache cache(gate.decoder(), memory.probe());
+        CxImage image;
+        image.Load(left);
+        cache.keepLeft(image.Release());
+        ASSERT_EQ(cache.heldPaths(), QStringList{left});
+
+        cache.decodeAhead(c.path);
+        ASSERT_TRUE(memory.waitAskedByWorker());
+        // Waits for the decode of the file if it runs.
+        const bool taken = !cache.takeReady(c.path).pixels.isNull();
+        EXPECT_EQ(gate.started() > 0, c.decoderRuns);
+        EXPECT_EQ(gate.lastDecoded(), c.decodes);
+        EXPECT_EQ(taken, c.decodes);
+    }
 }
 
 TEST(NeighbourCache, ADecodeOfTheSameFileUnderWayIsWaitedForNotRepeated)

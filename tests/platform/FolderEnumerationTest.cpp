@@ -100,6 +100,43 @@ TEST(FolderEnumeration, NamesThatAreNotUtf8KeepTheirBytes)
         ::unlink((folder + name).constData()); // QTemporaryDir cannot remove them all
 }
 
+// At each edge of well-formed UTF-8: what lies inside decodes as text, what
+// lies outside (overlong forms, surrogates, past U+10FFFF) is kept byte for
+// byte, and both come back as the same bytes.
+TEST(NativeFileName, WellFormedUtf8DecodesAndTheRestIsKeptByteForByte)
+{
+    struct Case {
+        const char* bytes;
+        bool wellFormed;
+    };
+    const Case cases[] = {
+        {"\xc2\x80", true},          // U+0080, the first of two bytes
+        {"\xc1\xbf", false},         // U+007F, overlong
+        {"\xdf\xbf", true},          // U+07FF
+        {"\xe0\xa0\x80", true},      // U+0800, the first of three bytes
+        {"\xe0\x9f\xbf", false},     // U+07FF, overlong
+        {"\xe0\x80\xaf", false},     // '/', overlong
+        {"\xed\x9f\xbf", true},      // U+D7FF, the last before the surrogates
+        {"\xed\xa0\x80", false},     // U+D800, a surrogate
+        {"\xee\x80\x80", true},      // U+E000, the first after them
+        {"\xef\xbf\xbf", true},      // U+FFFF
+        {"\xf0\x90\x80\x80", true},  // U+10000, the first of four bytes
+        {"\xf0\x8f\xbf\xbf", false}, // U+FFFF, overlong
+        {"\xf4\x8f\xbf\xbf", true},  // U+10FFFF
+        {"\xf4\x90\x80\x80", false}, // past U+10FFFF
+        {"\xe2\x82\x41", false},     // a third byte that continues nothing
+    };
+    for (const Case& c : cases) {
+        const QByteArray bytes(c.bytes);
+        QString escaped;
+        for (const char byte : bytes)
+            escaped += byte & 0x80 ? QChar(static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(byte))) : QChar(QLatin1Char(byte));
+        const QString name = platform::decodeFileName(c.bytes);
+        EXPECT_EQ(name, c.wellFormed ? QString::fromUtf8(bytes) : escaped) << bytes.toHex().constData();
+        EXPECT_EQ(platform::encodeFileName(name), bytes) << bytes.toHex().constData();
+    }
+}
+
 TEST(NativeFileName, EveryByteStringSurvivesTheRoundTrip)
 {
     for (const char* bytes : {"plain.png", "caf\xc3\xa9", "caf\xe9", "\xff", "\x80\x80", "\xe2\x82", "\xf4\x90\x80\x80",

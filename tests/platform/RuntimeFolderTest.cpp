@@ -96,9 +96,25 @@ TEST(RuntimeFolder, ARuntimeFolderNotTheUsersAloneGivesWayToTheCacheFolder)
     ASSERT_EQ(::chmod(QFile::encodeName(openInside).constData(), 0700), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(openInside + QStringLiteral("/lumora")).constData(), 0777), 0);
 
+    QStringList runtimes{open, link, file, base.path() + QStringLiteral("/missing"), openInside, QString()};
+    // Folders of another user, closed as ours would be, for whoever can make
+    // them: the runtime folder itself, and our folder inside ours.
+    if (::geteuid() == 0) {
+        constexpr uid_t kOtherUser = 65534;
+        const QString taken = base.path() + QStringLiteral("/taken");
+        const QString takenInside = base.path() + QStringLiteral("/takenInside");
+        ASSERT_TRUE(QDir().mkpath(taken));
+        ASSERT_TRUE(QDir().mkpath(takenInside + QStringLiteral("/lumora")));
+        for (const QString& folder : {taken, takenInside, takenInside + QStringLiteral("/lumora")})
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(taken).constData(), kOtherUser, kOtherUser), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(takenInside + QStringLiteral("/lumora")).constData(), kOtherUser, kOtherUser), 0);
+        runtimes << taken << takenInside;
+    }
+
     const QString cached =
         sandbox.cachePath() + QStringLiteral("/lumora/") + QSysInfo::machineHostName() + QStringLiteral("-display-:1");
-    for (const QString& runtime : {open, link, file, base.path() + QStringLiteral("/missing"), openInside, QString()}) {
+    for (const QString& runtime : runtimes) {
         ScopedEnvironment environment;
         environment.set("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
         const platform::RuntimeFolder result = platform::privateRuntimeFolder();

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QHoverEvent>
+#include <QPalette>
 #include <QImage>
 #include <QWidget>
 
@@ -84,6 +86,61 @@ TEST(CachedScrollBar, RepaintedUnchangedItShowsWhatItPaintedAndPaintsAfreshAfter
     plain.resize(bar.size());
     EXPECT_GT(LargestDifference(bar.grab().toImage(), atTop), kShadingLevels);
     EXPECT_LE(LargestDifference(bar.grab().toImage(), plain.grab().toImage()), kShadingLevels);
+}
+
+// Each change here moves one part of what the bar is asked to draw, so the
+// painting kept must not outlive any one of them.
+TEST(CachedScrollBar, EachPartOfItsLookAloneLeadsToAFreshPaint)
+{
+    QWidget window;
+    window.resize(200, 300);
+    CachedScrollBar bar(Qt::Vertical, &window);
+    bar.resize(16, 300);
+    bar.setRange(0, 1000);
+    bar.setPageStep(100);
+    bar.setValue(400);
+    bar.setTracking(false);
+    bar.move(184, 0);
+    window.show();
+    QApplication::processEvents();
+    window.repaint();
+
+    const auto hover = [&](QPointF at) {
+        QHoverEvent move(QEvent::HoverMove, at, at, at);
+        QApplication::sendEvent(&bar, &move);
+    };
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"pointer over the down arrow", [&] { hover(QPointF(8, 296)); }},
+        {"pointer over the up arrow", [&] { hover(QPointF(8, 4)); }},
+        {"slider dragged, the value left behind", [&] {
+             bar.setSliderDown(true);
+             bar.setSliderPosition(700);
+         }},
+        {"slider let go, the value catches up", [&] { bar.setSliderDown(false); }},
+        {"page step", [&] { bar.setPageStep(300); }},
+        {"minimum", [&] { bar.setMinimum(100); }},
+        {"upside down", [&] { bar.setInvertedAppearance(true); }},
+        {"right to left", [&] { bar.setLayoutDirection(Qt::RightToLeft); }},
+        {"palette", [&] {
+             QPalette palette = bar.palette();
+             palette.setColor(QPalette::Button, Qt::magenta);
+             bar.setPalette(palette);
+         }},
+        {"disabled", [&] { bar.setEnabled(false); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        window.repaint();
+        ASSERT_TRUE(bar.lastPaintWasKept());
+        change.make();
+        window.repaint();
+        EXPECT_FALSE(bar.lastPaintWasKept());
+    }
+    EXPECT_EQ(bar.value(), 700);
 }
 
 } // namespace

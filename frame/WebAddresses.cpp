@@ -1,4 +1,4 @@
-#include "app/WebAddresses.h"
+#include "frame/WebAddresses.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

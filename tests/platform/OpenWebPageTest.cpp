@@ -2,7 +2,7 @@
 #include "support/QtPrinting.h"
 #include "support/ScopedEnvironment.h"
 
-#include "app/OpenWebPage.h"
+#include "platform/OpenWebPage.h"
 #include "platform/ShowWindowCommands.h"
 
 #include <gtest/gtest.h>

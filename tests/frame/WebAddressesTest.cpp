@@ -1,6 +1,6 @@
 #include "support/QtPrinting.h"
 
-#include "app/WebAddresses.h"
+#include "frame/WebAddresses.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/OpenWebPage.h"
+#include "platform/OpenWebPage.h"
 
 #include "platform/ExecLine.h"
 #include "platform/HtmlHandler.h"
