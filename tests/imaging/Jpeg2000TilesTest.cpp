@@ -21,7 +21,8 @@ Bytes fixture(const char* name)
 
 // 1024 x 1024 pixels in 64 tiles: beside the picture, the decode holds one
 // tile's samples and the library's bookkeeping, not its 32-bit planes of the
-// whole image (three times the picture).
+// whole image (three times the picture). The picture's block, aligned for
+// huge pages, counts up to 2 MiB more than its pixels.
 TEST(Jpeg2000Tiles, DecodeHoldsOneTileBesideThePicture)
 {
     const Bytes bytes = fixture("library/j2k_many_tiles.j2k");
@@ -33,7 +34,7 @@ TEST(Jpeg2000Tiles, DecodeHoldsOneTileBesideThePicture)
     ASSERT_EQ(status, imaging::DecodeStatus::Ok);
     ASSERT_EQ(picture.size(), QSize(1024, 1024));
     const auto pictureBytes = static_cast<std::uint64_t>(picture.sizeInBytes());
-    EXPECT_LT(peak, pictureBytes + pictureBytes / 2) << "peak " << peak << " for a picture of " << pictureBytes;
+    EXPECT_LT(peak, 2 * pictureBytes) << "peak " << peak << " for a picture of " << pictureBytes;
 }
 
 // Channel definitions (a JP2 "cdef" box) that put the first component in
