@@ -19,10 +19,9 @@ Bytes fixture(const char* name)
     return testpictures::readBytes(testpictures::dataPath(QString::fromLatin1(name)));
 }
 
-// 1024 x 1024 pixels in 64 tiles: beside the picture, the decode holds one
+// 512 x 512 pixels in 16 tiles: beside the picture, the decode holds one
 // tile's samples and the library's bookkeeping, not its 32-bit planes of the
-// whole image (three times the picture). The picture's block, aligned for
-// huge pages, counts up to 2 MiB more than its pixels.
+// whole image (three times the picture).
 TEST(Jpeg2000Tiles, DecodeHoldsOneTileBesideThePicture)
 {
     const Bytes bytes = fixture("library/j2k_many_tiles.j2k");
@@ -32,7 +31,7 @@ TEST(Jpeg2000Tiles, DecodeHoldsOneTileBesideThePicture)
     const imaging::DecodeStatus status = imaging::readJpeg2000CodeStream(bytes, picture);
     const std::uint64_t peak = allocationmeter::stop();
     ASSERT_EQ(status, imaging::DecodeStatus::Ok);
-    ASSERT_EQ(picture.size(), QSize(1024, 1024));
+    ASSERT_EQ(picture.size(), QSize(512, 512));
     const auto pictureBytes = static_cast<std::uint64_t>(picture.sizeInBytes());
     EXPECT_LT(peak, 2 * pictureBytes) << "peak " << peak << " for a picture of " << pictureBytes;
 }

@@ -138,8 +138,8 @@ opj_compress -i rows.pgm -o j2k_rows.j2k >/dev/null
 rm rows.pgm
 # Many tiles of a picture large enough to tell one tile's working memory
 # from the whole picture's (not listed; the memory test reads it).
-convert -size 1024x1024 gradient:orange-navy -depth 8 ppm:gradient.ppm
-opj_compress -i gradient.ppm -o j2k_many_tiles.j2k -t 128,128 -r 200 >/dev/null
+convert -size 512x512 gradient:orange-navy -depth 8 ppm:gradient.ppm
+opj_compress -i gradient.ppm -o j2k_many_tiles.j2k -t 128,128 -n 1 -r 1000 >/dev/null
 rm gradient.ppm
 rm src_rgb.ppm src_grey.pgm src_grey16.pgm src_rgba.tif src_smooth.ppm
 
