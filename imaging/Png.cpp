@@ -274,6 +274,7 @@ DecodeStatus decode(Session& session)
     png_set_keep_unknown_chunks(session.png, PNG_HANDLE_CHUNK_NEVER, kProfileChunk, 1);
     png_set_read_user_chunk_fn(session.png, &session, takeProfileChunk);
     png_set_progressive_read_fn(session.png, &session, onHeader, onRow, onEnd);
+    // libpng only reads the bytes it is given.
     png_process_data(session.png, session.info, const_cast<png_bytep>(session.file.data()), session.file.size());
     png_destroy_read_struct(&session.png, &session.info, nullptr);
     return session.ended ? DecodeStatus::Ok : finishCutShort(session);
