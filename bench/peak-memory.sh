@@ -3,17 +3,19 @@
 # file of tests/imaging/data/hostile, and with --panoramas each promised large
 # picture, made here at run time (gigabytes; never committed) with Debian's
 # encoders. Prints file, format, size, peak RSS and peak RSS beyond the
-# baseline of opening a tiny ordinary picture, in MiB.
-#   usage: bench/peak-memory.sh [--panoramas] [WORK_DIR]
+# baseline of opening a tiny ordinary picture, in MiB. --panoramas=NAME,...
+# makes and opens only the panoramas named (pano.j2k, say).
+#   usage: bench/peak-memory.sh [--panoramas[=NAME,...]] [WORK_DIR]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${LUMORA_BUILD_DIR:-$top/build}
 probe=$build/tools/lumora-probe
 panoramas=0
-if [ "${1:-}" = --panoramas ]; then
-    panoramas=1
-    shift
-fi
+only=
+case "${1:-}" in
+--panoramas) panoramas=1 && shift ;;
+--panoramas=*) panoramas=1 && only=,${1#--panoramas=}, && shift ;;
+esac
 work=${1:-${TMPDIR:-/tmp}/lumora-peak-memory}
 [ -x "$probe" ] || LUMORA_BUILD_DIR=$build "$top/scripts/build"
 mkdir -p "$work"
@@ -55,6 +57,7 @@ for y in range(h):
 panorama() {
     local name=$1
     shift
+    [ -z "$only" ] || [[ $only == *",$name,"* ]] || return 0
     if [ ! -s "$work/$name" ]; then
         "$@" >"$work/$name.part" && mv "$work/$name.part" "$work/$name"
     fi

@@ -40,6 +40,16 @@ inline bool pictureSizeAllowed(std::uint64_t width, std::uint64_t height)
         && width * height <= kMaxDecodedPixels && decodeBudgetAllows(width, height);
 }
 
+// A library that decodes into buffers of its own holds them beside the
+// picture. Together they may take what the largest picture takes alone,
+// and no more than this thread's budget.
+inline constexpr std::uint64_t kMaxWorkingSetBytes = kMaxDecodedPixels * 4;
+
+inline bool workingSetAllowed(std::uint64_t bytes)
+{
+    return bytes <= kMaxWorkingSetBytes && decodeBudgetAllowsBytes(bytes);
+}
+
 // Memory follows the file. A picture is allocated only when the file's data
 // could make that many pixels at the format's largest expansion, or when it
 // needs no more than a fixed allowance beyond that: a truncated file still

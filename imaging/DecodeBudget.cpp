@@ -27,4 +27,9 @@ bool decodeBudgetAllows(std::uint64_t width, std::uint64_t height)
     return width * height <= t_maxBytes / 4;
 }
 
+bool decodeBudgetAllowsBytes(std::uint64_t bytes)
+{
+    return bytes <= t_maxBytes;
+}
+
 } // namespace imaging

@@ -21,5 +21,7 @@ private:
 // False when a width x height picture of 32-bit pixels exceeds this thread's
 // cap; without a cap, always true.
 bool decodeBudgetAllows(std::uint64_t width, std::uint64_t height);
+// False when a decode holding this many bytes at once exceeds the cap.
+bool decodeBudgetAllowsBytes(std::uint64_t bytes);
 
 } // namespace imaging

@@ -1,16 +1,17 @@
 // JPEG 2000 code streams and JP2 files through OpenJPEG, read from memory.
-// Components become grey, grey with alpha, RGB or RGBA, with sYCC and CMYK
-// turned into sRGB, and every sample rounded to 8 bits.
+// A tiled stream is decoded tile by tile straight into the picture; any
+// other whole, as the library's one image.
+#include "imaging/ByteCursor.h"
 #include "imaging/CheckedSize.h"
 #include "imaging/ColourConversion.h"
+#include "imaging/Jpeg2000Pixels.h"
 #include "imaging/LargeBuffer.h"
 #include "imaging/Readers.h"
-#include "imaging/RowBands.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <new>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -71,12 +72,159 @@ struct CodeStreamInfoFree {
     void operator()(opj_codestream_info_v2_t* info) const { opj_destroy_cstr_info(&info); }
 };
 
-// A file too short to hold a header for each declared tile would decode to
-// a picture of mostly empty tiles, at the cost of the whole declared size.
-bool tilesCouldFit(opj_codec_t* codec, std::size_t fileSize)
+// How the code stream's tiles cover the reference grid.
+struct TileGrid {
+    std::uint32_t x0 = 0;
+    std::uint32_t y0 = 0;
+    std::uint32_t width = 0;  // of one tile
+    std::uint32_t height = 0;
+    std::uint32_t across = 0;
+    std::uint32_t down = 0;
+
+    std::uint64_t count() const { return std::uint64_t{across} * down; }
+};
+
+std::optional<TileGrid> tileGridOf(opj_codec_t* codec)
 {
     const std::unique_ptr<opj_codestream_info_v2_t, CodeStreamInfoFree> info(opj_get_cstr_info(codec));
-    return info && std::uint64_t{info->tw} * info->th * kSmallestTilePart <= fileSize;
+    if (!info || info->tdx == 0 || info->tdy == 0)
+        return std::nullopt;
+    return TileGrid{info->tx0, info->ty0, info->tdx, info->tdy, info->tw, info->th};
+}
+
+// A file too short to hold a header for each declared tile would decode to
+// a picture of mostly empty tiles, at the cost of the whole declared size.
+bool tilesCouldFit(const TileGrid& grid, std::size_t fileSize)
+{
+    return grid.count() * kSmallestTilePart <= fileSize;
+}
+
+// The part of the image that tile `index` covers.
+jpeg2000::GridArea tileArea(const opj_image_t& image, const TileGrid& grid, std::uint64_t index)
+{
+    const std::uint64_t left = grid.x0 + index % grid.across * grid.width;
+    const std::uint64_t top = grid.y0 + index / grid.across * grid.height;
+    return {static_cast<std::uint32_t>(std::max<std::uint64_t>(left, image.x0)),
+            static_cast<std::uint32_t>(std::max<std::uint64_t>(top, image.y0)),
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(left + grid.width, image.x1)),
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(top + grid.height, image.y1))};
+}
+
+std::uint32_t ceilDiv(std::uint32_t a, std::uint32_t b)
+{
+    return static_cast<std::uint32_t>((std::uint64_t{a} + b - 1) / b);
+}
+
+// One component's samples over an area of the reference grid.
+std::uint64_t samplesOver(const opj_image_comp_t& component, jpeg2000::GridArea area)
+{
+    return std::uint64_t{ceilDiv(area.x1, component.dx) - ceilDiv(area.x0, component.dx)}
+        * (ceilDiv(area.y1, component.dy) - ceilDiv(area.y0, component.dy));
+}
+
+// The most samples of one component a tile can hold.
+std::uint64_t mostTileSamples(const opj_image_t& image, const opj_image_comp_t& component, const TileGrid& grid)
+{
+    const std::uint64_t width = std::min(grid.width, image.x1 - image.x0);
+    const std::uint64_t height = std::min(grid.height, image.y1 - image.y0);
+    return (width / component.dx + 1) * (height / component.dy + 1);
+}
+
+std::uint64_t pictureBytes(const opj_image_t& image)
+{
+    return std::uint64_t{image.x1 - image.x0} * (image.y1 - image.y0) * 4;
+}
+
+// What a tile-by-tile decode holds at once beside the picture: the
+// library's 32-bit samples of one tile and our copy of them.
+std::uint64_t tileWorkingSet(const opj_image_t& image, const TileGrid& grid)
+{
+    std::uint64_t bytes = pictureBytes(image);
+    for (OPJ_UINT32 c = 0; c < image.numcomps; ++c) {
+        const opj_image_comp_t& component = image.comps[c];
+        bytes += mostTileSamples(image, component, grid) * (4 + jpeg2000::tileSampleBytes(component));
+    }
+    return bytes;
+}
+
+// What a whole-image decode holds at once: the library's 32-bit samples of
+// the whole image beside the picture and, unless the one tile covers the
+// image from the origin (the library then hands its samples over as the
+// image's), those of a tile too.
+std::uint64_t wholeImageWorkingSet(const opj_image_t& image, const TileGrid& grid)
+{
+    const bool tileBecomesImage = grid.count() == 1 && grid.x0 == 0 && grid.y0 == 0 && image.x0 == 0 && image.y0 == 0
+        && image.x1 == grid.width && image.y1 == grid.height;
+    std::uint64_t bytes = pictureBytes(image);
+    for (OPJ_UINT32 c = 0; c < image.numcomps; ++c) {
+        const opj_image_comp_t& component = image.comps[c];
+        bytes += std::uint64_t{component.w} * component.h * 4;
+        if (!tileBecomesImage)
+            bytes += mostTileSamples(image, component, grid) * 4;
+    }
+    return bytes;
+}
+
+// Of the boxes of a JP2 file, or of one box's content, the content of the
+// first of the given type.
+std::optional<FileBytes> boxContent(FileBytes boxes, const char (&type)[5])
+{
+    for (std::size_t at = 0; boxes.size() - at >= 8;) {
+        ByteCursor c(boxes, at);
+        std::uint64_t length = c.u32be();
+        c.skip(4);  // the type
+        if (length == 1) {  // a 64-bit length follows
+            const std::uint64_t high = c.u32be();
+            length = high << 32 | c.u32be();
+        } else if (length == 0) {  // to the end
+            length = boxes.size() - at;
+        }
+        const std::size_t header = c.position() - at;
+        if (c.failed() || length < header || length > boxes.size() - at)
+            return std::nullopt;
+        if (std::memcmp(boxes.data() + at + 4, type, 4) == 0)
+            return boxes.subspan(at + header, static_cast<std::size_t>(length) - header);
+        at += static_cast<std::size_t>(length);
+    }
+    return std::nullopt;
+}
+
+// A palette or channel definitions in a JP2 header make the library remap
+// the decoded components, which it does only for the whole image.
+bool remapsComponents(FileBytes jp2)
+{
+    const std::optional<FileBytes> header = boxContent(jp2, "jp2h");
+    return header && (boxContent(*header, "pclr") || boxContent(*header, "cdef"));
+}
+
+// A JP2 file's colour specification (its header's first colr box): a
+// method, a precedence and an approximation byte, then a colour space by
+// number (method 1) or a profile (method 2). The library reads it into the
+// image as it decodes the image whole; into the header image it hands over
+// before any tile only from version 2.5.1 on.
+std::optional<FileBytes> jp2ColourBox(FileBytes jp2)
+{
+    const std::optional<FileBytes> header = boxContent(jp2, "jp2h");
+    const std::optional<FileBytes> colr = header ? boxContent(*header, "colr") : std::nullopt;
+    return colr && colr->size() >= 3 ? colr : std::nullopt;
+}
+
+OPJ_COLOR_SPACE namedColourSpace(FileBytes colr)
+{
+    ByteCursor c(colr);
+    const std::uint8_t method = c.u8();
+    c.skip(2);
+    const std::uint32_t space = c.u32be();
+    if (method != 1 || c.failed())
+        return OPJ_CLRSPC_UNKNOWN;
+    switch (space) {
+    case 12: return OPJ_CLRSPC_CMYK;
+    case 16: return OPJ_CLRSPC_SRGB;
+    case 17: return OPJ_CLRSPC_GRAY;
+    case 18: return OPJ_CLRSPC_SYCC;
+    case 24: return OPJ_CLRSPC_EYCC;
+    default: return OPJ_CLRSPC_UNKNOWN;
+    }
 }
 
 struct CodecFree {
@@ -89,219 +237,154 @@ struct ImageFree {
     void operator()(opj_image_t* image) const { opj_image_destroy(image); }
 };
 
-// One component's samples scaled to 8 bits, one output row at a time, with
-// subsampled components stretched to the picture's size.
-class ComponentRow {
-public:
-    ComponentRow(const opj_image_t& image, const opj_image_comp_t& component, std::uint32_t width)
-        : m_component(component), m_imageHeight(image.y1 - image.y0), m_row(width)
-    {
-        const std::uint32_t imageWidth = image.x1 - image.x0;
-        m_stretched = component.w != width;
-        if (m_stretched) {
-            m_columns.resize(width);
-            for (std::uint32_t x = 0; x < width; ++x)
-                m_columns[x] = static_cast<std::uint32_t>(std::uint64_t{x} * component.w / imageWidth);
-        }
-        m_offset = component.sgnd ? std::int64_t{1} << (component.prec - 1) : 0;
-        m_maximum = (std::int64_t{1} << component.prec) - 1;
-        if (component.prec <= 16) {
-            m_table.resize(static_cast<std::size_t>(m_maximum) + 1);
-            for (std::int64_t v = 0; v <= m_maximum; ++v)
-                m_table[static_cast<std::size_t>(v)] = scale(v);
-        }
-    }
-
-    // The component's row for output row y, as 8-bit values.
-    const std::uint8_t* row(std::uint32_t y)
-    {
-        const std::uint32_t sourceRow = static_cast<std::uint32_t>(std::uint64_t{y} * m_component.h / m_imageHeight);
-        const std::int32_t* samples = m_component.data + std::size_t{sourceRow} * m_component.w;
-        const std::size_t width = m_row.size();
-        if (m_stretched) {
-            for (std::size_t x = 0; x < width; ++x)
-                m_row[x] = toByte(samples[m_columns[x]]);
-        } else {
-            for (std::size_t x = 0; x < width; ++x)
-                m_row[x] = toByte(samples[x]);
-        }
-        return m_row.data();
-    }
-
-private:
-    std::uint8_t scale(std::int64_t value) const
-    {
-        return static_cast<std::uint8_t>((value * 255 + m_maximum / 2) / m_maximum);
-    }
-    std::uint8_t toByte(std::int32_t sample) const
-    {
-        const std::int64_t value = std::clamp<std::int64_t>(std::int64_t{sample} + m_offset, 0, m_maximum);
-        return m_table.empty() ? scale(value) : m_table[static_cast<std::size_t>(value)];
-    }
-
-    const opj_image_comp_t& m_component;
-    std::uint32_t m_imageHeight;
-    std::vector<std::uint8_t> m_row;
-    std::vector<std::uint32_t> m_columns;
-    std::vector<std::uint8_t> m_table;
-    bool m_stretched = false;
-    std::int64_t m_offset = 0;
-    std::int64_t m_maximum = 255;
-};
-
-inline std::uint8_t clampByte(int value)
+// The image decoded whole by the library, its components then turned into
+// the picture.
+DecodeStatus decodeWholeImage(opj_codec_t* codec, opj_stream_t* stream, opj_image_t& image, QImage& picture)
 {
-    return static_cast<std::uint8_t>(std::clamp(value, 0, 255));
-}
-
-// Full-range sYCC (ITU-R BT.601 coefficients) to sRGB.
-inline std::uint32_t syccToRgb(int y, int cb, int cr)
-{
-    cb -= 128;
-    cr -= 128;
-    const int r = y + ((91881 * cr + 32768) >> 16);
-    const int g = y - ((22554 * cb + 46802 * cr + 32768) >> 16);
-    const int b = y + ((116130 * cb + 32768) >> 16);
-    return (std::uint32_t{clampByte(r)} << 16) | (std::uint32_t{clampByte(g)} << 8) | clampByte(b);
-}
-
-inline std::uint32_t cmykToRgb(int c, int m, int y, int k)
-{
-    const auto light = [k](int ink) { return static_cast<std::uint32_t>(((255 - ink) * (255 - k) + 127) / 255); };
-    return (light(c) << 16) | (light(m) << 8) | light(y);
-}
-
-enum class Layout { Grey, GreyAlpha, Rgb, Rgba, Sycc, Cmyk };
-
-bool componentUsable(const opj_image_t& image, const opj_image_comp_t& component)
-{
-    return component.data && component.prec >= 1 && component.prec <= 31 && component.w > 0 && component.h > 0
-        && component.w <= image.x1 - image.x0 && component.h <= image.y1 - image.y0;
-}
-
-bool layoutOf(const opj_image_t& image, Layout& layout)
-{
-    if (image.x1 <= image.x0 || image.y1 <= image.y0)
-        return false;
-    for (OPJ_UINT32 i = 0; i < image.numcomps; ++i) {
-        if (!componentUsable(image, image.comps[i]))
-            return false;
-    }
-    switch (image.numcomps) {
-    case 0: return false;
-    case 1: layout = Layout::Grey; return true;
-    case 2: layout = Layout::GreyAlpha; return true;
-    case 3: layout = image.color_space == OPJ_CLRSPC_SYCC ? Layout::Sycc : Layout::Rgb; return true;
-    default:
-        layout = image.color_space == OPJ_CLRSPC_CMYK ? Layout::Cmyk
-            : image.color_space == OPJ_CLRSPC_SYCC    ? Layout::Sycc
-                                                      : Layout::Rgba;
-        return true;
-    }
-}
-
-bool hasAlpha(Layout layout)
-{
-    return layout == Layout::GreyAlpha || layout == Layout::Rgba;
-}
-
-void convertRow(Layout layout, std::vector<ComponentRow>& components, std::uint32_t y, std::uint32_t width,
-                std::uint32_t* out)
-{
-    const std::uint8_t* c[4] = {};
-    for (std::size_t i = 0; i < components.size(); ++i)
-        c[i] = components[i].row(y);
-    const auto rgb = [](std::uint32_t r, std::uint32_t g, std::uint32_t b) { return (r << 16) | (g << 8) | b; };
-    switch (layout) {
-    case Layout::Grey:
-        for (std::uint32_t x = 0; x < width; ++x)
-            out[x] = 0xFF000000u | 0x010101u * c[0][x];
-        break;
-    case Layout::GreyAlpha:
-        for (std::uint32_t x = 0; x < width; ++x)
-            out[x] = (std::uint32_t{c[1][x]} << 24) | 0x010101u * c[0][x];
-        break;
-    case Layout::Rgb:
-        for (std::uint32_t x = 0; x < width; ++x)
-            out[x] = 0xFF000000u | rgb(c[0][x], c[1][x], c[2][x]);
-        break;
-    case Layout::Rgba:
-        for (std::uint32_t x = 0; x < width; ++x)
-            out[x] = (std::uint32_t{c[3][x]} << 24) | rgb(c[0][x], c[1][x], c[2][x]);
-        break;
-    case Layout::Sycc:
-        for (std::uint32_t x = 0; x < width; ++x)
-            out[x] = 0xFF000000u | syccToRgb(c[0][x], c[1][x], c[2][x]);
-        break;
-    case Layout::Cmyk:
-        for (std::uint32_t x = 0; x < width; ++x)
-            out[x] = 0xFF000000u | cmykToRgb(c[0][x], c[1][x], c[2][x], c[3][x]);
-        break;
-    }
-}
-
-// Rows first to first + rows - 1 of the picture; each band of rows has its
-// own row buffers, so bands convert side by side.
-void convertRows(Layout layout, const opj_image_t& image, int first, int rows, std::uint8_t* bits, qsizetype stride)
-{
-    const std::uint32_t width = image.x1 - image.x0;
-    std::vector<ComponentRow> components;
-    for (OPJ_UINT32 c = 0; c < std::min<OPJ_UINT32>(image.numcomps, 4); ++c)
-        components.emplace_back(image, image.comps[c], width);
-    for (int y = first; y < first + rows; ++y)
-        convertRow(layout, components, static_cast<std::uint32_t>(y), width,
-                   reinterpret_cast<std::uint32_t*>(bits + y * stride));
-}
-
-DecodeStatus toPicture(const opj_image_t& image, QImage& picture)
-{
-    Layout layout = Layout::Grey;
-    if (!layoutOf(image, layout))
+    if (!opj_decode(codec, stream, &image) || !opj_end_decompress(codec, stream))
+        return DecodeStatus::Corrupt;
+    jpeg2000::Layout layout = jpeg2000::Layout::Grey;
+    if (!jpeg2000::layoutOf(image, layout))
         return DecodeStatus::Unsupported;
-    const std::uint32_t width = image.x1 - image.x0;
-    const std::uint32_t height = image.y1 - image.y0;
-    if (!allocatePicture(width, height, hasAlpha(layout), picture))
+    std::vector<jpeg2000::SamplePlane> planes;
+    for (OPJ_UINT32 c = 0; c < std::min<OPJ_UINT32>(image.numcomps, 4); ++c) {
+        const opj_image_comp_t& component = image.comps[c];
+        if (!component.data)
+            return DecodeStatus::Corrupt;
+        planes.push_back({component.data, 4, component.x0, component.y0, component.w, component.h});
+    }
+    if (!allocatePicture(image.x1 - image.x0, image.y1 - image.y0, jpeg2000::hasAlpha(layout), picture))
         return DecodeStatus::TooLarge;
-    std::uint8_t* const bits = picture.bits();
-    const qsizetype stride = picture.bytesPerLine();
-    forEachRowBand(picture.width(), picture.height(),
-                   [&](int first, int rows) { convertRows(layout, image, first, rows, bits, stride); });
+    jpeg2000::convertArea(image, layout, planes, {image.x0, image.y0, image.x1, image.y1}, picture);
+    return DecodeStatus::Ok;
+}
+
+// The planes of one tile's samples, as the library lays them out: each
+// component's in turn, rows from the top. Empty when they do not fill
+// exactly the bytes it reports.
+std::vector<jpeg2000::SamplePlane> tilePlanes(const opj_image_t& image, jpeg2000::GridArea area, const std::uint8_t* data,
+                                              std::uint64_t dataSize)
+{
+    std::vector<jpeg2000::SamplePlane> planes;
+    std::uint64_t offset = 0;
+    for (OPJ_UINT32 c = 0; c < image.numcomps; ++c) {
+        const opj_image_comp_t& component = image.comps[c];
+        const int sampleBytes = jpeg2000::tileSampleBytes(component);
+        if (c < 4)
+            planes.push_back({data + offset, sampleBytes, ceilDiv(area.x0, component.dx), ceilDiv(area.y0, component.dy),
+                              ceilDiv(area.x1, component.dx) - ceilDiv(area.x0, component.dx),
+                              ceilDiv(area.y1, component.dy) - ceilDiv(area.y0, component.dy)});
+        offset += samplesOver(component, area) * static_cast<std::uint64_t>(sampleBytes);
+    }
+    if (offset != dataSize)
+        planes.clear();
+    return planes;
+}
+
+// Tile after tile, each turned into its part of the picture as soon as it
+// is decoded: the library never holds more than one tile's samples. Tiles
+// a short stream never reaches stay blank.
+DecodeStatus decodeTiles(opj_codec_t* codec, opj_stream_t* stream, const opj_image_t& image, const TileGrid& grid,
+                         QImage& picture)
+{
+    jpeg2000::Layout layout = jpeg2000::Layout::Grey;
+    if (!jpeg2000::layoutOf(image, layout))
+        return DecodeStatus::Unsupported;
+    std::uint64_t mostTileBytes = 0;
+    for (OPJ_UINT32 c = 0; c < image.numcomps; ++c)
+        mostTileBytes += mostTileSamples(image, image.comps[c], grid) * jpeg2000::tileSampleBytes(image.comps[c]);
+    const LargeBytes tile = allocateLargeBytes(mostTileBytes);
+    if (!tile || !allocatePicture(image.x1 - image.x0, image.y1 - image.y0, jpeg2000::hasAlpha(layout), picture))
+        return DecodeStatus::TooLarge;
+    std::vector<bool> decoded(grid.count());
+    for (;;) {
+        OPJ_UINT32 index = 0;
+        OPJ_UINT32 dataSize = 0;
+        OPJ_INT32 x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        OPJ_UINT32 components = 0;
+        OPJ_BOOL more = OPJ_FALSE;
+        if (!opj_read_tile_header(codec, stream, &index, &dataSize, &x0, &y0, &x1, &y1, &components, &more))
+            return DecodeStatus::Corrupt;
+        if (!more)
+            break;
+        const jpeg2000::GridArea area = index < grid.count() ? tileArea(image, grid, index) : jpeg2000::GridArea{};
+        if (index >= grid.count() || components != image.numcomps || dataSize > mostTileBytes
+            || area.x0 != static_cast<std::uint32_t>(x0) || area.y0 != static_cast<std::uint32_t>(y0)
+            || area.x1 != static_cast<std::uint32_t>(x1) || area.y1 != static_cast<std::uint32_t>(y1))
+            return DecodeStatus::Corrupt;
+        const std::vector<jpeg2000::SamplePlane> planes = tilePlanes(image, area, tile.get(), dataSize);
+        if (planes.empty())
+            return DecodeStatus::Corrupt;
+        // A tile cut short may leave lower resolutions only, in fewer bytes.
+        std::memset(tile.get(), 0, dataSize);
+        if (!opj_decode_tile_data(codec, index, tile.get(), dataSize, stream))
+            return DecodeStatus::Corrupt;
+        jpeg2000::convertArea(image, layout, planes, area, picture);
+        decoded[index] = true;
+    }
+    if (!opj_end_decompress(codec, stream))
+        return DecodeStatus::Corrupt;
+    for (std::uint64_t index = 0; index < grid.count(); ++index) {
+        if (!decoded[index])
+            jpeg2000::blankArea(image, tileArea(image, grid, index), picture);
+    }
     return DecodeStatus::Ok;
 }
 
 // A JP2 colr box of the ICC methods; OpenJPEG leaves its other colour
 // descriptions with a length of zero.
-ColourProfile profileOf(const opj_image_t& image)
+ColourProfile profileOf(const opj_image_t& image, const std::optional<FileBytes>& colr)
 {
-    if (!image.icc_profile_buf || image.icc_profile_len == 0)
+    if (image.icc_profile_buf && image.icc_profile_len > 0)
+        return ColourProfile::fromIcc({image.icc_profile_buf, image.icc_profile_len});
+    if (colr && (*colr)[0] == 2)
+        return ColourProfile::fromIcc(colr->subspan(3));
+    return {};
+}
+
+struct Decoder {
+    std::unique_ptr<opj_stream_t, StreamFree> stream;
+    std::unique_ptr<opj_codec_t, CodecFree> codec;
+};
+
+// A quiet decoder of the format over the source; without a stream or codec
+// when the library cannot set one up.
+Decoder openDecoder(Source& source, OPJ_CODEC_FORMAT format)
+{
+    Decoder decoder{std::unique_ptr<opj_stream_t, StreamFree>(opj_stream_create(kStreamChunk, OPJ_TRUE)),
+                    std::unique_ptr<opj_codec_t, CodecFree>(opj_create_decompress(format))};
+    if (!decoder.stream || !decoder.codec)
         return {};
-    return ColourProfile::fromIcc({image.icc_profile_buf, image.icc_profile_len});
+    opj_stream_t* stream = decoder.stream.get();
+    opj_stream_set_user_data(stream, &source, nullptr);
+    opj_stream_set_user_data_length(stream, source.file.size());
+    opj_stream_set_read_function(stream, readBytes);
+    opj_stream_set_skip_function(stream, skipBytes);
+    opj_stream_set_seek_function(stream, seekTo);
+    opj_codec_t* codec = decoder.codec.get();
+    opj_set_info_handler(codec, stayQuiet, nullptr);
+    opj_set_warning_handler(codec, stayQuiet, nullptr);
+    opj_set_error_handler(codec, stayQuiet, nullptr);
+    opj_dparameters_t parameters;
+    opj_set_default_decoder_parameters(&parameters);
+    if (!opj_setup_decoder(codec, &parameters))
+        return {};
+    // Code blocks decode independently: one worker per core. A library built
+    // without threads refuses, and decodes on this thread alone.
+    opj_codec_set_threads(codec, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+    return decoder;
 }
 
 DecodeStatus decode(FileBytes file, OPJ_CODEC_FORMAT format, QImage& picture)
 {
     Source source{file, 0};
-    const std::unique_ptr<opj_stream_t, StreamFree> stream(opj_stream_create(kStreamChunk, OPJ_TRUE));
-    const std::unique_ptr<opj_codec_t, CodecFree> codec(opj_create_decompress(format));
-    if (!stream || !codec)
+    const Decoder decoder = openDecoder(source, format);
+    if (!decoder.codec)
         return DecodeStatus::Corrupt;
-    opj_stream_set_user_data(stream.get(), &source, nullptr);
-    opj_stream_set_user_data_length(stream.get(), file.size());
-    opj_stream_set_read_function(stream.get(), readBytes);
-    opj_stream_set_skip_function(stream.get(), skipBytes);
-    opj_stream_set_seek_function(stream.get(), seekTo);
-    opj_set_info_handler(codec.get(), stayQuiet, nullptr);
-    opj_set_warning_handler(codec.get(), stayQuiet, nullptr);
-    opj_set_error_handler(codec.get(), stayQuiet, nullptr);
-    opj_dparameters_t parameters;
-    opj_set_default_decoder_parameters(&parameters);
-    if (!opj_setup_decoder(codec.get(), &parameters))
-        return DecodeStatus::Corrupt;
-    // Code blocks decode independently: one worker per core. A library built
-    // without threads refuses, and decodes on this thread alone.
-    opj_codec_set_threads(codec.get(), static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+    opj_stream_t* const stream = decoder.stream.get();
+    opj_codec_t* const codec = decoder.codec.get();
     opj_image_t* header = nullptr;
-    const bool headerRead = opj_read_header(stream.get(), codec.get(), &header);
+    const bool headerRead = opj_read_header(stream, codec, &header);
     const std::unique_ptr<opj_image_t, ImageFree> image(header);
     if (!headerRead || !image)
         return DecodeStatus::Corrupt;
@@ -309,13 +392,19 @@ DecodeStatus decode(FileBytes file, OPJ_CODEC_FORMAT format, QImage& picture)
     if (image->x1 <= image->x0 || image->y1 <= image->y0
         || !pictureSizeAllowed(image->x1 - image->x0, image->y1 - image->y0) || image->numcomps > 4 * 1024)
         return DecodeStatus::TooLarge;
-    if (!tilesCouldFit(codec.get(), file.size()))
+    const std::optional<TileGrid> grid = tileGridOf(codec);
+    if (!grid || !tilesCouldFit(*grid, file.size()))
         return DecodeStatus::Truncated;
-    if (!opj_decode(codec.get(), stream.get(), image.get()) || !opj_end_decompress(codec.get(), stream.get()))
-        return DecodeStatus::Corrupt;
-    const DecodeStatus status = toPicture(*image, picture);
+    const bool byTiles = grid->count() > 1 && !(format == OPJ_CODEC_JP2 && remapsComponents(file));
+    if (!workingSetAllowed(byTiles ? tileWorkingSet(*image, *grid) : wholeImageWorkingSet(*image, *grid)))
+        return DecodeStatus::TooLarge;
+    const std::optional<FileBytes> colr = format == OPJ_CODEC_JP2 ? jp2ColourBox(file) : std::nullopt;
+    if (colr && (image->color_space == OPJ_CLRSPC_UNKNOWN || image->color_space == OPJ_CLRSPC_UNSPECIFIED))
+        image->color_space = namedColourSpace(*colr);
+    const DecodeStatus status = byTiles ? decodeTiles(codec, stream, *image, *grid, picture)
+                                        : decodeWholeImage(codec, stream, *image, picture);
     if (status == DecodeStatus::Ok)
-        convertToDisplay(picture, profileOf(*image), image->numcomps <= 2 ? SampleModel::Grey : SampleModel::Colour);
+        convertToDisplay(picture, profileOf(*image, colr), image->numcomps <= 2 ? SampleModel::Grey : SampleModel::Colour);
     return status;
 }
 

@@ -1,16 +1,24 @@
-// PNG through libpng 1.6 with a read callback over the file's bytes. libpng
-// reports errors by calling back; ours jumps straight back to decode,
-// crossing only libpng's C frames and our trivial callbacks.
+// PNG through libpng 1.6, fed the whole file at once through its
+// progressive reader, which hands over each row as soon as its data has
+// arrived: a file cut short still shows every row it holds. libpng reports
+// errors by calling back; ours jumps straight back to decode, crossing only
+// libpng's C frames and our callbacks, which keep all their state in the
+// session.
 #include "imaging/CheckedSize.h"
 #include "imaging/ColourConversion.h"
 #include "imaging/Readers.h"
 #include "imaging/WorkingBlocks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <csetjmp>
 #include <cstring>
+#include <new>
+#include <optional>
+#include <vector>
 
 #include <png.h>
+#include <zlib.h>
 
 namespace imaging {
 
@@ -20,6 +28,9 @@ namespace {
 // them and what it inflates for one of them.
 constexpr png_uint_32 kChunkCacheMax = 128;
 constexpr png_alloc_size_t kChunkMallocMax = 8 * 1024 * 1024;
+
+// The type of IDAT chunks, as libpng names a chunk's type.
+constexpr png_uint_32 kImageDataChunk = 'I' << 24 | 'D' << 16 | 'A' << 8 | 'T';
 
 // A file this small cannot hold the rows it declares: refuse it before
 // allocating the picture.
@@ -32,13 +43,19 @@ bool storedDataCouldFit(png_structp png, png_infop info, std::size_t fileSize)
 }
 
 struct Session {
+    Session(FileBytes bytes, QImage& out) : file(bytes), picture(out) {}
+
     FileBytes file;
-    std::size_t position;
-    DecodeStatus failure;
-    png_structp png;
-    png_infop info;
+    QImage& picture;
+    DecodeStatus failure = DecodeStatus::Corrupt;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    std::optional<std::vector<std::uint8_t>> embeddedProfile;  // an iCCP chunk's profile, inflated
     ColourProfile profile;
-    SampleModel samples;
+    SampleModel samples = SampleModel::Colour;
+    bool alpha = false;
+    png_uint_32 rowsReached = 0;  // rows from the top that hold something
+    bool ended = false;
 };
 
 [[noreturn]] void jumpBack(png_structp png, png_const_charp)
@@ -58,15 +75,52 @@ void returnBlock(png_structp, png_voidp block)
     returnWorkingBlock(block);
 }
 
-void readBytes(png_structp png, png_bytep out, std::size_t length)
+// The zlib stream of an iCCP chunk, inflated; nothing when it is damaged or
+// inflates past the largest profile we take.
+std::optional<std::vector<std::uint8_t>> inflateProfile(FileBytes packed)
 {
-    auto* session = static_cast<Session*>(png_get_io_ptr(png));
-    if (length > session->file.size() - session->position) {
-        session->failure = DecodeStatus::Truncated;
-        png_longjmp(png, 1);
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        return std::nullopt;
+    std::vector<std::uint8_t> profile;
+    std::uint8_t block[16384];
+    stream.next_in = const_cast<Bytef*>(packed.data());
+    stream.avail_in = static_cast<uInt>(packed.size());
+    int result = Z_OK;
+    while (result == Z_OK && profile.size() <= kMaxProfileBytes) {
+        stream.next_out = block;
+        stream.avail_out = sizeof block;
+        result = inflate(&stream, Z_NO_FLUSH);
+        profile.insert(profile.end(), block, block + (sizeof block - stream.avail_out));
     }
-    std::memcpy(out, session->file.data() + session->position, length);
-    session->position += length;
+    inflateEnd(&stream);
+    if (result != Z_STREAM_END || profile.size() > kMaxProfileBytes)
+        return std::nullopt;
+    return profile;
+}
+
+// libpng checks an embedded profile's header and drops the chunk over
+// fields no colour engine reads (a rendering intent out of range, say),
+// where the same profile in a JPEG or TIFF converts. So the chunk comes
+// here unread, and our own profile rules judge it like any other.
+int takeProfileChunk(png_structp png, png_unknown_chunkp chunk)
+{
+    auto* session = static_cast<Session*>(png_get_user_chunk_ptr(png));
+    if (std::memcmp(chunk->name, "iCCP", 4) != 0 || session->embeddedProfile || chunk->size < 3)
+        return 1;
+    // A name of 1 to 79 bytes and its terminator, the compression method
+    // (0, deflate), then the profile's zlib stream.
+    const FileBytes data(chunk->data, chunk->size);
+    const auto nameEnd = std::find(data.begin(), data.begin() + std::min<std::size_t>(data.size(), 80), 0);
+    const std::size_t nameLength = static_cast<std::size_t>(nameEnd - data.begin());
+    if (nameLength == 0 || nameLength + 2 > data.size() || data[nameLength + 1] != 0)
+        return 1;
+    try {
+        session->embeddedProfile = inflateProfile(data.subspan(nameLength + 2));
+    } catch (const std::bad_alloc&) {
+        session->embeddedProfile.reset();
+    }
+    return 1;
 }
 
 // A gAMA of 1/2.2 with sRGB's primaries (or none) is how many writers say
@@ -82,23 +136,19 @@ bool nearlySrgb(double exponent, const RgbChromaticities& space)
 
 // iCCP first, then sRGB, then gAMA with cHRM (sRGB's primaries when cHRM is
 // missing), as browsers read them.
-ColourProfile profileOf(png_structp png, png_infop info)
+ColourProfile profileOf(const Session& session)
 {
-    png_charp name = nullptr;
-    int compression = 0;
-    png_bytep icc = nullptr;
-    png_uint_32 iccSize = 0;
-    if (png_get_iCCP(png, info, &name, &compression, &icc, &iccSize) != 0)
-        return ColourProfile::fromIcc({icc, iccSize});
-    if (png_get_valid(png, info, PNG_INFO_sRGB) != 0)
+    if (session.embeddedProfile)
+        return ColourProfile::fromIcc(*session.embeddedProfile);
+    if (png_get_valid(session.png, session.info, PNG_INFO_sRGB) != 0)
         return ColourProfile::srgb();
     double fileGamma = 0;
-    if (png_get_gAMA(png, info, &fileGamma) == 0 || !(fileGamma > 0))
+    if (png_get_gAMA(session.png, session.info, &fileGamma) == 0 || !(fileGamma > 0))
         return {};
     RgbChromaticities space{{0.3127, 0.3290}, {0.64, 0.33}, {0.30, 0.60}, {0.15, 0.06}};
-    if (png_get_valid(png, info, PNG_INFO_cHRM) != 0)
-        png_get_cHRM(png, info, &space.white.x, &space.white.y, &space.red.x, &space.red.y, &space.green.x,
-                     &space.green.y, &space.blue.x, &space.blue.y);
+    if (png_get_valid(session.png, session.info, PNG_INFO_cHRM) != 0)
+        png_get_cHRM(session.png, session.info, &space.white.x, &space.white.y, &space.red.x, &space.red.y,
+                     &space.green.x, &space.green.y, &space.blue.x, &space.blue.y);
     const double exponent = 1 / fileGamma;
     if (nearlySrgb(exponent, space))
         return ColourProfile::srgb();
@@ -107,20 +157,15 @@ ColourProfile profileOf(png_structp png, png_infop info)
 
 // Grey rows are expanded to equal red, green and blue: a grey ICC profile
 // reads one of them, any RGB space built from gAMA reads all three.
-SampleModel samplesSeenByProfile(png_structp png, png_infop info)
+SampleModel samplesSeenByProfile(const Session& session)
 {
-    const bool grey = (png_get_color_type(png, info) & PNG_COLOR_MASK_COLOR) == 0;
-    return grey && png_get_valid(png, info, PNG_INFO_iCCP) != 0 ? SampleModel::Grey : SampleModel::Colour;
+    const bool grey = (png_get_color_type(session.png, session.info) & PNG_COLOR_MASK_COLOR) == 0;
+    return grey && session.embeddedProfile ? SampleModel::Grey : SampleModel::Colour;
 }
 
-struct RowLayout {
-    bool alpha;
-    int passes;
-};
-
 // Every PNG becomes 8-bit BGRA or BGRX in memory order, as QImage's 32-bit
-// formats want on a little-endian machine.
-RowLayout requestTransformations(png_structp png, png_infop info)
+// formats want on a little-endian machine. Answers whether it has alpha.
+bool requestTransformations(png_structp png, png_infop info)
 {
     const int colourType = png_get_color_type(png, info);
     const bool transparentColour = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
@@ -137,54 +182,102 @@ RowLayout requestTransformations(png_structp png, png_infop info)
     const bool alpha = transparentColour || (colourType & PNG_COLOR_MASK_ALPHA) != 0;
     if (!alpha)
         png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-    const int passes = png_set_interlace_handling(png);
+    png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    return {alpha, passes};
+    return alpha;
 }
 
-DecodeStatus decode(Session& session, QImage& picture)
+// After the header and the chunks before the image data: checks the size,
+// sets up the rows and allocates the picture.
+void onHeader(png_structp png, png_infop info)
+{
+    auto* session = static_cast<Session*>(png_get_progressive_ptr(png));
+    session->profile = profileOf(*session);
+    session->samples = samplesSeenByProfile(*session);
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    session->failure = DecodeStatus::TooLarge;
+    if (!pictureSizeAllowed(width, height))
+        png_longjmp(png, 1);
+    session->failure = DecodeStatus::Truncated;
+    if (!storedDataCouldFit(png, info, session->file.size()))
+        png_longjmp(png, 1);
+    session->alpha = requestTransformations(png, info);
+    session->failure = DecodeStatus::TooLarge;
+    if (png_get_rowbytes(png, info) != std::size_t{width} * 4
+        || !allocatePicture(width, height, session->alpha, session->picture))
+        png_longjmp(png, 1);
+    session->failure = DecodeStatus::Corrupt;
+}
+
+// A plain picture's rows come once each, top to bottom. An interlaced
+// one's come once per pass, each pass drawn over the picture in blocks that
+// later passes refine, as browsers show them while they load; rows a pass
+// leaves alone come as null.
+void onRow(png_structp png, png_bytep row, png_uint_32 y, int)
+{
+    auto* session = static_cast<Session*>(png_get_progressive_ptr(png));
+    if (!row)
+        return;
+    png_progressive_combine_row(png, session->picture.scanLine(static_cast<int>(y)), row);
+    session->rowsReached = std::max(session->rowsReached, y + 1);
+}
+
+void onEnd(png_structp png, png_infop)
+{
+    static_cast<Session*>(png_get_progressive_ptr(png))->ended = true;
+}
+
+// The rows a picture cut short never reached: black, or clear where the
+// picture has alpha.
+void blankRowsFrom(QImage& picture, int first, bool alpha)
+{
+    const QRgb blank = alpha ? qRgba(0, 0, 0, 0) : qRgb(0, 0, 0);
+    for (int y = first; y < picture.height(); ++y)
+        std::fill_n(reinterpret_cast<QRgb*>(picture.scanLine(y)), picture.width(), blank);
+}
+
+// A picture whose image data stopped short, at the file's end or at a
+// chunk that should have come after it, shows the rows that came, the rest
+// blank, like any reader's.
+DecodeStatus finishCutShort(Session& session)
+{
+    if (session.rowsReached == 0) {
+        session.picture = QImage();
+        return DecodeStatus::Truncated;
+    }
+    blankRowsFrom(session.picture, static_cast<int>(session.rowsReached), session.alpha);
+    return DecodeStatus::Ok;
+}
+
+DecodeStatus decode(Session& session)
 {
     session.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &session, jumpBack, stayQuiet, nullptr, takeBlock,
                                            returnBlock);
     if (!session.png)
         return DecodeStatus::Corrupt;
     session.info = png_create_info_struct(session.png);
-    session.failure = DecodeStatus::Corrupt;
     if (!session.info || setjmp(png_jmpbuf(session.png))) {
+        // Damage in the image data itself refuses the picture; past it (a
+        // broken chunk after the rows), the rows stand.
+        const bool pastImageData = session.info && png_get_io_chunk_type(session.png) != kImageDataChunk;
         png_destroy_read_struct(&session.png, &session.info, nullptr);
-        picture = QImage();
+        if (session.failure == DecodeStatus::Corrupt && pastImageData && session.rowsReached > 0)
+            return finishCutShort(session);
+        session.picture = QImage();
         return session.failure;
     }
     png_set_user_limits(session.png, kMaxSide, kMaxSide);
     png_set_chunk_cache_max(session.png, kChunkCacheMax);
     png_set_chunk_malloc_max(session.png, kChunkMallocMax);
-    png_set_read_fn(session.png, &session, readBytes);
-    png_read_info(session.png, session.info);
-    session.profile = profileOf(session.png, session.info);
-    session.samples = samplesSeenByProfile(session.png, session.info);
-    session.failure = DecodeStatus::TooLarge;
-    if (!pictureSizeAllowed(png_get_image_width(session.png, session.info), png_get_image_height(session.png, session.info)))
-        png_longjmp(session.png, 1);
-    if (!storedDataCouldFit(session.png, session.info, session.file.size())) {
-        session.failure = DecodeStatus::Truncated;
-        png_longjmp(session.png, 1);
-    }
-
-    const RowLayout layout = requestTransformations(session.png, session.info);
-    const png_uint_32 width = png_get_image_width(session.png, session.info);
-    const png_uint_32 height = png_get_image_height(session.png, session.info);
-    session.failure = DecodeStatus::TooLarge;
-    if (png_get_rowbytes(session.png, session.info) != std::size_t{width} * 4
-        || !allocatePicture(width, height, layout.alpha, picture))
-        png_longjmp(session.png, 1);
-    session.failure = DecodeStatus::Corrupt;
-    for (int pass = 0; pass < layout.passes; ++pass) {
-        for (png_uint_32 y = 0; y < height; ++y)
-            png_read_row(session.png, picture.scanLine(static_cast<int>(y)), nullptr);
-    }
-    // The chunks after the image data carry nothing we show.
+    static constexpr png_byte kProfileChunk[] = {'i', 'C', 'C', 'P', 0};
+    png_set_keep_unknown_chunks(session.png, PNG_HANDLE_CHUNK_NEVER, kProfileChunk, 1);
+    png_set_read_user_chunk_fn(session.png, &session, takeProfileChunk);
+    png_set_progressive_read_fn(session.png, &session, onHeader, onRow, onEnd);
+    // libpng only reads the bytes it is given.
+    png_process_data(session.png, session.info, const_cast<png_bytep>(session.file.data()), session.file.size());
     png_destroy_read_struct(&session.png, &session.info, nullptr);
-    return DecodeStatus::Ok;
+    return session.ended ? DecodeStatus::Ok : finishCutShort(session);
 }
 
 } // namespace
@@ -199,8 +292,8 @@ DecodeStatus readPng(FileBytes file, QImage& picture)
     picture = QImage();
     if (!mayBePng(headOf(file), file.size()))
         return DecodeStatus::NotThisFormat;
-    Session session{file, 0, DecodeStatus::Corrupt, nullptr, nullptr, {}, SampleModel::Colour};
-    const DecodeStatus status = decode(session, picture);
+    Session session{file, picture};
+    const DecodeStatus status = decode(session);
     if (status == DecodeStatus::Ok)
         convertToDisplay(picture, session.profile, session.samples);
     return status;

@@ -59,9 +59,8 @@ struct Job {
     }
 };
 
-// Helper threads shared by every caller, started at the first large job and
-// kept for the life of the process: starting a thread per call costs more
-// than a whole band.
+// Helper threads shared by every caller, kept for the life of the process:
+// starting a thread per call costs more than a whole band.
 class HelperPool {
 public:
     explicit HelperPool(int helpers)
@@ -121,6 +120,13 @@ HelperPool& helpers()
     static HelperPool* pool = new HelperPool(coreCount() - 1);
     return *pool;
 }
+
+// A thread starts with the nice value of the thread that starts it, and
+// cannot take back a priority once given up. Started by the first large
+// job, the helpers would keep the background decoder's low priority for
+// good and hold up the interface's bands; so they start as the program
+// loads, from its main thread, at the program's own priority.
+[[maybe_unused]] HelperPool& g_startedWithTheProgram = helpers();
 
 int usefulCores(int width, int height)
 {

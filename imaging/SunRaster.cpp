@@ -209,13 +209,15 @@ DecodeStatus readSunRaster(FileBytes file, QImage& picture)
     const FileBytes afterHeader = file.subspan(kHeaderSize);
     const FileBytes map = afterHeader.first(std::min<std::size_t>(h.mapLength, afterHeader.size()));
     FileBytes data = afterHeader.subspan(map.size());
-    // The declared length (zero in old files) never reaches past the file.
-    if (h.length != 0 && h.type != Old)
+    // Encoded data ends at its declared length. Raw rows are read by the
+    // padded row size alone: ImageMagick declares odd-width 24-bit rows
+    // without their padding byte, and every row is there all the same.
+    const bool encoded = h.type == ByteEncoded;
+    if (encoded && h.length != 0)
         data = data.first(std::min<std::size_t>(h.length, data.size()));
 
     // Rows are padded to 16 bits. A run of three bytes makes at most 256.
     const std::size_t rowBytes = (std::size_t{h.width} * h.depth + 15) / 16 * 2;
-    const bool encoded = h.type == ByteEncoded;
     const std::uint64_t mostBytes = encoded ? mostMade(data.size(), 3, 256) : data.size();
     if (!dataCanFill(h.width, h.height, pixelsOfRows(mostBytes, rowBytes, h.width)))
         return DecodeStatus::Truncated;

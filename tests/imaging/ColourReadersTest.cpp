@@ -40,6 +40,15 @@ Bytes damagedProfile()
     return adobe;
 }
 
+// A profile whose header names a rendering intent outside the four there
+// are (Photoshop's "Dot Gain 20%" does): colour engines choose their own
+// intent and convert with it; libpng drops the profile.
+Bytes withRenderingIntentOutOfRange(Bytes icc)
+{
+    icc[64] = 0x01, icc[65] = icc[66] = icc[67] = 0;
+    return icc;
+}
+
 QImage decode(imaging::ReadFunction read, const Bytes& file)
 {
     QImage picture;
@@ -259,6 +268,8 @@ TEST(ColourReaders, PngColourChunksConvert)
         {"sRGB wins over gAMA", {pngChunk("sRGB", {0}), gamaChunk(100000)}, {}},
         {"gAMA 1/2.2 with sRGB primaries", {chrmChunk(colourtest::kSrgbPrimaries), gamaChunk(45455)}, {}},
         {"cHRM alone", {chrmChunk(adobe)}, {}},
+        {"iCCP libpng refuses", {iccpChunk(withRenderingIntentOutOfRange(ghostscriptProfile("a98.icc")))},
+         withRenderingIntentOutOfRange(ghostscriptProfile("a98.icc"))},
         {"damaged iCCP", {iccpChunk(damagedProfile())}, {}},
     };
     for (const Case& c : cases) {
@@ -277,11 +288,12 @@ TEST(ColourReaders, PngColourChunksConvert)
 TEST(ColourReaders, PngGreyProfileConverts)
 {
     const Bytes plain = withPngChunks(fixture("library/png_grey8.png"), {});
-    const Bytes grey = colourtest::linearGrey();
     const QImage raw = decode(imaging::readPng, plain);
-    const QImage converted = decode(imaging::readPng, withPngChunks(plain, {iccpChunk(grey)}));
-    EXPECT_LE(largestDifference(converted, expectedGrey(raw, grey)), 1);
-    EXPECT_GT(largestDifference(converted, raw), 20);
+    for (const Bytes& grey : {colourtest::linearGrey(), withRenderingIntentOutOfRange(colourtest::linearGrey())}) {
+        const QImage converted = decode(imaging::readPng, withPngChunks(plain, {iccpChunk(grey)}));
+        EXPECT_LE(largestDifference(converted, expectedGrey(raw, grey)), 1);
+        EXPECT_GT(largestDifference(converted, raw), 20);
+    }
 }
 
 // ---- TIFF: the ICC profile tag, written by libtiff.
@@ -394,16 +406,20 @@ Bytes withJp2Profile(const Bytes& jp2, const Bytes& icc)
     return out;
 }
 
+// Whole, and tile by tile.
 TEST(ColourReaders, Jp2ColrProfileConverts)
 {
-    const Bytes plain = fixture("library/jp2_rgb.jp2");
-    const QImage raw = decode(imaging::readJp2, plain);
-    for (const Bytes& icc : {ghostscriptProfile("a98.icc"), colourtest::displayP3()}) {
-        const QImage converted = decode(imaging::readJp2, withJp2Profile(plain, icc));
-        EXPECT_LE(largestDifference(converted, expectedColours(raw, icc)), 1);
-        EXPECT_GT(largestDifference(converted, raw), 5);
+    for (const char* name : {"library/jp2_rgb.jp2", "library/jp2_rgb_tiled.jp2"}) {
+        SCOPED_TRACE(name);
+        const Bytes plain = fixture(name);
+        const QImage raw = decode(imaging::readJp2, plain);
+        for (const Bytes& icc : {ghostscriptProfile("a98.icc"), colourtest::displayP3()}) {
+            const QImage converted = decode(imaging::readJp2, withJp2Profile(plain, icc));
+            EXPECT_LE(largestDifference(converted, expectedColours(raw, icc)), 1);
+            EXPECT_GT(largestDifference(converted, raw), 5);
+        }
+        EXPECT_EQ(decode(imaging::readJp2, withJp2Profile(plain, damagedProfile())), raw);
     }
-    EXPECT_EQ(decode(imaging::readJp2, withJp2Profile(plain, damagedProfile())), raw);
 }
 
 // ---- BMP: version 5 headers with an embedded profile or calibrated RGB.

@@ -5,6 +5,7 @@
 #include "TestPictures.h"
 
 #include "imaging/CheckedSize.h"
+#include "imaging/DecodeBudget.h"
 #include "imaging/ReaderTable.h"
 #include "imaging/Readers.h"
 
@@ -135,14 +136,21 @@ std::vector<std::uint8_t> oversizedGif()
     return bytes;
 }
 
+// A code stream with the image and tile sizes of its SIZ marker replaced.
+std::vector<std::uint8_t> codeStreamDeclaring(const char* name, std::uint32_t width, std::uint32_t height,
+                                              std::uint32_t tileWidth, std::uint32_t tileHeight)
+{
+    std::vector<std::uint8_t> bytes = fixture(name);
+    putBigEndian32(bytes, 8, width);
+    putBigEndian32(bytes, 12, height);
+    putBigEndian32(bytes, 24, tileWidth);
+    putBigEndian32(bytes, 28, tileHeight);
+    return bytes;
+}
+
 std::vector<std::uint8_t> oversizedCodeStream()
 {
-    std::vector<std::uint8_t> bytes = fixture("library/j2k_rgb.j2k");
-    putBigEndian32(bytes, 8, 60000);  // SIZ: image size, then tile size
-    putBigEndian32(bytes, 12, 60000);
-    putBigEndian32(bytes, 24, 60000);
-    putBigEndian32(bytes, 28, 60000);
-    return bytes;
+    return codeStreamDeclaring("library/j2k_rgb.j2k", 60000, 60000, 60000, 60000);
 }
 
 TEST(Robustness, OversizedPicturesAreRefusedQuickly)
@@ -167,6 +175,35 @@ TEST(Robustness, OversizedPicturesAreRefusedQuickly)
         // Refused from the header: no picture, nor any library buffer of its size.
         EXPECT_LT(allocationmeter::stop(), std::uint64_t{16} << 20) << c.what;
         EXPECT_TRUE(picture.isNull());
+    }
+}
+
+// OpenJPEG decodes into 32-bit planes of its own beside the picture: a
+// stream is refused from its header when those it needs at once (the whole
+// image's, or one tile's when it is tiled) and the picture cannot fit the
+// decoded-size limit, or the budget of a background decode.
+TEST(Robustness, CodeStreamWhoseWorkingSetCannotFitIsRefusedBeforeAllocating)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        std::uint64_t budget;
+    };
+    const Case cases[] = {
+        {"2^30 pixels in one tile", codeStreamDeclaring("library/j2k_rgb.j2k", 32768, 32768, 32768, 32768), UINT64_MAX},
+        {"one tile, picture within the budget",
+         codeStreamDeclaring("library/j2k_rgb.j2k", 3000, 3000, 3000, 3000), std::uint64_t{64} << 20},
+        {"two tiles, picture within the budget",
+         codeStreamDeclaring("library/j2k_tiled.j2k", 3000, 3000, 1500, 3000), std::uint64_t{64} << 20},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.bytes.empty()) << c.what;
+        const imaging::DecodeBudgetScope budget(c.budget);
+        QImage picture;
+        allocationmeter::start();
+        EXPECT_EQ(imaging::readJpeg2000CodeStream(c.bytes, picture), imaging::DecodeStatus::TooLarge) << c.what;
+        EXPECT_LT(allocationmeter::stop(), std::uint64_t{16} << 20) << c.what;
+        EXPECT_TRUE(picture.isNull()) << c.what;
     }
 }
 

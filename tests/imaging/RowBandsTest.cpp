@@ -8,11 +8,17 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -99,6 +105,46 @@ TEST(RowBands, FailureInAnyBandReachesTheCaller)
             << "row " << failingRow;
         EXPECT_EQ(finished.load(), bands.load() - 1);
     }
+}
+
+// From a thread at nice +10 (as the background decoder runs), runs the
+// process's first large job and exits 0 when every helper that took a band
+// ran at the process's own nice value.
+[[noreturn]] void exitWithHelpersPriority()
+{
+    const int processNice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::getpid()));  // the main thread's
+    std::mutex lock;
+    std::vector<int> helperNices;
+    std::thread background([&] {
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), processNice + 10);
+        const std::thread::id caller = std::this_thread::get_id();
+        imaging::forEachRowBand(2000, 1500, [&](int, int) {
+            // Slow enough bands that helpers wake and take some.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (std::this_thread::get_id() != caller) {
+                const std::lock_guard<std::mutex> hold(lock);
+                helperNices.push_back(::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())));
+            }
+        });
+    });
+    background.join();
+    bool normal = !helperNices.empty();
+    for (const int nice : helperNices) {
+        std::fprintf(stderr, "helper band at nice %d, process at %d\n", nice, processNice);
+        normal = normal && nice == processNice;
+    }
+    std::exit(normal ? 0 : 1);
+}
+
+// The helpers serve the interface too: started by a background caller,
+// they must not keep its low priority. In a fresh process of its own, so
+// no earlier test has started them.
+TEST(RowBands, HelpersRunAtTheProcessPriorityWhoeverCallsFirst)
+{
+    if (std::thread::hardware_concurrency() < 2)
+        GTEST_SKIP() << "one core";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(exitWithHelpersPriority(), testing::ExitedWithCode(0), "");
 }
 
 // 1024 x 512 grey, row y at level y / 2: converted in one band per core.

@@ -116,19 +116,31 @@ im src_smooth.pam -alpha off -depth 8 ppm:src_smooth.ppm
 opj_compress -n 3 -i src_rgb.ppm -o j2k_rgb.j2k >/dev/null;                    add j2k_rgb.j2k "JPEG 2000 code stream" src_rgb.pam 0
 opj_compress -n 3 -i src_grey.pgm -o j2k_grey.j2k >/dev/null;                  add j2k_grey.j2k "JPEG 2000 code stream" src_grey.pam 0
 opj_compress -n 3 -i src_rgb.ppm -o j2k_tiled.j2k -t 16,16 >/dev/null;         add j2k_tiled.j2k "JPEG 2000 code stream" src_rgb.pam 0
+# Tiles and image placed off the grid's origin, and edge tiles cut by the image.
+opj_compress -n 3 -i src_rgb.ppm -o j2k_tiled_offset.j2k -t 16,16 -d 5,3 -T 2,1 >/dev/null
+add j2k_tiled_offset.j2k "JPEG 2000 code stream" src_rgb.pam 0
 opj_compress -n 3 -i src_rgb.ppm -o jp2_rgb.jp2 >/dev/null;                    add jp2_rgb.jp2 JP2 src_rgb.pam 0
+opj_compress -n 3 -i src_rgb.ppm -o jp2_rgb_tiled.jp2 -t 16,16 >/dev/null;      add jp2_rgb_tiled.jp2 JP2 src_rgb.pam 0
 opj_compress -n 3 -i src_grey16.pgm -o jp2_grey16.jp2 >/dev/null;              add jp2_grey16.jp2 JP2 src_grey.pam 0
 opj_compress -n 3 -i src_rgba.tif -o jp2_rgba.jp2 >/dev/null;                  add jp2_rgba.jp2 JP2 src_rgba.pam 0
+opj_compress -n 3 -i src_rgba.tif -o jp2_rgba_tiled.jp2 -t 16,16 >/dev/null;   add jp2_rgba_tiled.jp2 JP2 src_rgba.pam 0
 opj_compress -n 3 -i src_smooth.ppm -o jp2_lossy.jp2 -r 4 -I >/dev/null;       add jp2_lossy.jp2 JP2 src_smooth.pam 8
 # sYCC with 4:2:0 chroma, as JP2 marks it (colour space 18).
 $tool sycc-planes sycc.raw ref_sycc.pam
 opj_compress -n 3 -i sycc.raw -o jp2_sycc420.jp2 -F 36,22,3,8,u@1x1:2x2:2x2 -mct 0 >/dev/null
 add jp2_sycc420.jp2 JP2 ref_sycc.pam 8
+opj_compress -n 3 -i sycc.raw -o jp2_sycc420_tiled.jp2 -F 36,22,3,8,u@1x1:2x2:2x2 -mct 0 -t 16,16 >/dev/null
+add jp2_sycc420_tiled.jp2 JP2 ref_sycc.pam 8
 rm sycc.raw
 # Large enough to be converted in bands (not listed; the band test reads it).
 $tool row-numbers rows.pgm
 opj_compress -i rows.pgm -o j2k_rows.j2k >/dev/null
 rm rows.pgm
+# Many tiles of a picture large enough to tell one tile's working memory
+# from the whole picture's (not listed; the memory test reads it).
+convert -size 512x512 gradient:orange-navy -depth 8 ppm:gradient.ppm
+opj_compress -i gradient.ppm -o j2k_many_tiles.j2k -t 128,128 -n 1 -r 1000 >/dev/null
+rm gradient.ppm
 rm src_rgb.ppm src_grey.pgm src_grey16.pgm src_rgba.tif src_smooth.ppm
 
 # Declares 100000 x 100000 pixels: must be refused before anything is

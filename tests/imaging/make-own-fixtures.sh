@@ -183,6 +183,11 @@ add sun-24bit-rgb-type.ras "Sun raster" sun-rgb.pam
 add sun-32bit.ras "Sun raster" sun-rgb.pam
 "${tool[@]}" sun old24 "$src/rgb.ppm" "$out/sun-24bit-old.ras"
 add sun-24bit-old.ras "Sun raster" sun-rgb.pam
+# ImageMagick's length field leaves out the row padding here: the last row
+# lies past the declared length.
+"${tool[@]}" sun im24 "$src/tall.ppm" "$out/sun-24bit-im-short-length.ras"
+ref sun-tall "$src/tall.ppm"
+add sun-24bit-im-short-length.ras "Sun raster" sun-tall.pam
 
 # ---- PGX ----------------------------------------------------------------
 opj_compress -n 2 -i "$src/grey.pgm" -o "$work/grey.j2k" >/dev/null

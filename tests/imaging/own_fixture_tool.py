@@ -137,6 +137,8 @@ def sources(folder):
         f.write(b'\n'.join(b' '.join(b'1' if (x + y) % 3 == 0 or x == 2 * y else b'0' for x in range(24)) for y in range(H)) + b'\n')
     # More colours than a palette holds, so encoders keep 24 bits.
     write_ppm(folder + '/rgbmany.ppm', 20, 15, [[(x * 12, y * 17, (x * y * 5) % 256, 255) for x in range(20)] for y in range(15)])
+    # Tall, narrow and of odd width: 24-bit rows need a padding byte each.
+    write_ppm(folder + '/tall.ppm', 33, 100, [[(x * 7 % 256, y * 5 % 256, (x + y) * 3 % 256, 255) for x in range(33)] for y in range(100)])
     with open(folder + '/grey.pgm', 'wb') as f:
         f.write(b'P5\n%d %d\n255\n' % (W, H))
         f.write(bytes((x * 17 + y * 11) % 256 for y in range(H) for x in range(W)))
@@ -274,6 +276,12 @@ def craft_sun(kind, src, out):
     if kind == 'rgb24':
         body = b''.join(pad(bytes(v for p in r for v in p[:3])) for r in rows)
         data = struct.pack('>8I', 0x59A66A95, w, h, 24, len(body), 3, 0, 0) + body
+    elif kind == 'im24':
+        # As ImageMagick writes 24 bits: RGB order, padded rows, and a length
+        # that counts the padding only when the unpadded total is odd.
+        body = b''.join(pad(bytes(v for p in r for v in p[:3])) for r in rows)
+        length = 3 * w * h + (h if 3 * w * h % 2 else 0)
+        data = struct.pack('>8I', 0x59A66A95, w, h, 24, length, 3, 0, 0) + body
     elif kind == 'bgr32':
         body = b''.join(bytes(v for p in r for v in (0, p[2], p[1], p[0])) for r in rows)
         data = struct.pack('>8I', 0x59A66A95, w, h, 32, len(body), 1, 0, 0) + body
