@@ -19,6 +19,8 @@
 
 #include <QCloseEvent>
 
+#include <cstdio>
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -98,6 +100,7 @@ void CPictalFrame::ShowAtSavedPlacement(int /*showCommand*/)
 {
     if (m_placement.LoadWindowPos(m_settings))
         m_placement.applyTo(*this);
+    m_normalGeometry.setNormalRect(geometry());
     if (m_placement.showCommand == SW_SHOWMAXIMIZED)
         showMaximized();
     else
@@ -127,9 +130,14 @@ void CPictalFrame::closeEvent(QCloseEvent* event)
 void CPictalFrame::runCloseSequence()
 {
     m_pane->ClosePicture();
-    SaveBarState(QStringLiteral("Control Bar State"), m_settings);
-    m_placement.readFrom(*this);
-    m_placement.SaveWindowPos(m_settings);
+    // All values in one rewrite of the file: a failure then loses this
+    // close's values, never those already there.
+    platform::SettingsStore::Entries save;
+    SaveBarState(QStringLiteral("Control Bar State"), save);
+    m_placement.readFrom(*this, m_normalGeometry.normalRect());
+    m_placement.SaveWindowPos(save);
+    if (!m_settings.writeAll(save))
+        std::fprintf(stderr, "Lumora could not save its settings: %s\n", qPrintable(m_settings.lastWriteError()));
 }
 
 void CPictalFrame::OpenAndList(const std::optional<QString>& path)

@@ -2,6 +2,7 @@
 
 #include "toolkit/CXTFrameWnd.h"
 #include "toolkit/CXTWindowPlacement.h"
+#include "toolkit/NormalGeometryKeeper.h"
 
 #include <optional>
 
@@ -53,6 +54,8 @@ private:
     CXTStatusBar* m_statusBar = nullptr;
     CPicturePane* m_pane = nullptr;
     CXTWindowPlacement m_placement;
+    // What the placement stores as the normal rectangle at close.
+    NormalGeometryKeeper m_normalGeometry{*this};
     bool m_viewFocusPending = false;
     // The way the user last stepped through the folder: +1 forward (also
     // after the Open dialog), -1 back.

@@ -1,9 +1,11 @@
 #include "platform/SettingsStore.h"
 
+#include "platform/FileReplacement.h"
+#include "platform/PathError.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <iterator>
 
@@ -119,6 +121,11 @@ QByteArray valueLine(const QString& name, const SettingsStore::Value& value)
 
 bool isBlank(const QByteArray& line) { return line.trimmed().isEmpty(); }
 
+// Section and value names are told apart without regard to case, as the
+// registry these settings stand for does and as people writing the file by
+// hand expect.
+bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
 } // namespace
 
 SettingsStore::SettingsStore(QString filePath)
@@ -169,13 +176,13 @@ SettingsStore::Document SettingsStore::load() const
     return document;
 }
 
-bool SettingsStore::save(const Document& document) const
+bool SettingsStore::save(const Document& document)
 {
-    if (!QDir().mkpath(QFileInfo(m_filePath).absolutePath()))
+    const QString folder = QFileInfo(m_filePath).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        m_lastWriteError = pathError(folder, QStringLiteral("the folder cannot be made"));
         return false;
-    QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
+    }
     QByteArray out;
     for (const Section& section : document) {
         if (!section.header.isNull())
@@ -183,8 +190,7 @@ bool SettingsStore::save(const Document& document) const
         for (const Line& line : section.lines)
             out += line.text + '\n';
     }
-    file.write(out);
-    return file.commit();
+    return replaceFile(m_filePath, out, m_lastWriteError);
 }
 
 SettingsStore::Line* SettingsStore::find(Document& document, const QString& section, const QString& name)
@@ -192,10 +198,10 @@ SettingsStore::Line* SettingsStore::find(Document& document, const QString& sect
     // A name given twice: the later line counts, as a later write would.
     Line* found = nullptr;
     for (std::size_t s = 1; s < document.size(); ++s) {
-        if (document[s].name != section)
+        if (!sameName(document[s].name, section))
             continue;
         for (Line& line : document[s].lines) {
-            if (line.name == name)
+            if (line.name && sameName(*line.name, name))
                 found = &line;
         }
     }
@@ -204,14 +210,16 @@ SettingsStore::Line* SettingsStore::find(Document& document, const QString& sect
 
 void SettingsStore::put(Document& document, const Entry& entry)
 {
+    // The file keeps the names as they were first written, whatever case a
+    // later write uses.
     if (Line* line = find(document, entry.section, entry.name)) {
         line->value = entry.value;
-        line->text = valueLine(entry.name, entry.value);
+        line->text = valueLine(*line->name, entry.value);
         return;
     }
     Section* target = nullptr;
     for (std::size_t s = 1; s < document.size(); ++s) {
-        if (document[s].name == entry.section)
+        if (sameName(document[s].name, entry.section))
             target = &document[s];
     }
     if (!target) {
@@ -246,8 +254,9 @@ bool SettingsStore::write(const QString& section, const QString& name, Value val
     return writeAll({{section, name, std::move(value)}});
 }
 
-bool SettingsStore::writeAll(const std::vector<Entry>& entries)
+bool SettingsStore::writeAll(const Entries& entries)
 {
+    m_lastWriteError.clear();
     Document document = load();
     for (const Entry& entry : entries)
         put(document, entry);

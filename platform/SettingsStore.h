@@ -10,10 +10,11 @@
 namespace platform {
 
 // One settings root kept as a file: sections named like the keys, values
-// keeping their types (string, 32-bit number, binary). The file is written
-// whole and atomically, and only when a value is written, so merely naming
-// the root leaves nothing on disk. Lines the store does not understand stay
-// as they are, and a hand-written name=value line reads as a string.
+// keeping their types (string, 32-bit number, binary), their names compared
+// without regard to case. The file is replaced whole, and only when a value
+// is written, so merely naming the root leaves nothing on disk; a write that
+// fails leaves the old file as it was. Lines the store does not understand
+// stay as they are, and a hand-written name=value line reads as a string.
 class SettingsStore {
 public:
     using Value = std::variant<QString, std::uint32_t, QByteArray>;
@@ -39,7 +40,11 @@ public:
         QString name;
         Value value;
     };
-    bool writeAll(const std::vector<Entry>& entries);
+    using Entries = std::vector<Entry>;
+    bool writeAll(const Entries& entries);
+
+    // Why the last write failed, "path: problem"; empty after one that did not.
+    const QString& lastWriteError() const { return m_lastWriteError; }
 
 private:
     // One line of the file: its bytes, and the value it holds if the store
@@ -61,11 +66,12 @@ private:
     std::optional<Value> read(const QString& section, const QString& name) const;
     bool write(const QString& section, const QString& name, Value value);
     Document load() const;
-    bool save(const Document& document) const;
+    bool save(const Document& document);
     static Line* find(Document& document, const QString& section, const QString& name);
     static void put(Document& document, const Entry& entry);
 
     QString m_filePath;
+    QString m_lastWriteError;
 };
 
 } // namespace platform

@@ -1,6 +1,5 @@
 #include "toolkit/CXTFrameWnd.h"
 
-#include "platform/SettingsStore.h"
 #include "toolkit/CXTMenuBar.h"
 #include "toolkit/CXTStatusBar.h"
 #include "toolkit/StandardCommandIds.h"
@@ -85,21 +84,17 @@ bool CXTFrameWnd::event(QEvent* event)
     return QMainWindow::event(event);
 }
 
-void CXTFrameWnd::SaveBarState(const QString& name, platform::SettingsStore& settings) const
+void CXTFrameWnd::SaveBarState(const QString& name, platform::SettingsStore::Entries& save) const
 {
     const QString summary = name + QStringLiteral("-Summary");
     const QSize screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size() : QSize();
-    std::vector<platform::SettingsStore::Entry> entries = {
-        {summary, QStringLiteral("Bars"), static_cast<std::uint32_t>(m_bars.size())},
-        {summary, QStringLiteral("ScreenCX"), static_cast<std::uint32_t>(screen.width())},
-        {summary, QStringLiteral("ScreenCY"), static_cast<std::uint32_t>(screen.height())},
-    };
+    save.push_back({summary, QStringLiteral("Bars"), static_cast<std::uint32_t>(m_bars.size())});
+    save.push_back({summary, QStringLiteral("ScreenCX"), static_cast<std::uint32_t>(screen.width())});
+    save.push_back({summary, QStringLiteral("ScreenCY"), static_cast<std::uint32_t>(screen.height())});
     int index = 0;
     for (const auto& [id, bar] : m_bars) {
         const QString key = QStringLiteral("%1-Bar%2").arg(name).arg(index++);
-        entries.push_back({key, QStringLiteral("BarID"), std::uint32_t{id}});
-        entries.push_back({key, QStringLiteral("Visible"), std::uint32_t{bar->isHidden() ? 0u : 1u}});
+        save.push_back({key, QStringLiteral("BarID"), std::uint32_t{id}});
+        save.push_back({key, QStringLiteral("Visible"), std::uint32_t{bar->isHidden() ? 0u : 1u}});
     }
-    // One rewrite of the settings file for the whole record.
-    settings.writeAll(entries);
 }

@@ -3,13 +3,14 @@
 #include "toolkit/CommandMap.h"
 #include "toolkit/CommandRouter.h"
 
+#include "platform/SettingsStore.h"
+
 #include <QMainWindow>
 #include <cstdint>
 #include <map>
 
 class CXTMenuBar;
 class CXTStatusBar;
-namespace platform { class SettingsStore; }
 
 // A main window whose menu items and toolbar buttons are numbered commands.
 // A command goes to the client pane's map, then the frame's own, then this
@@ -26,8 +27,9 @@ public:
     void UpdateCommandStates() { m_router.updateAll(); }
 
     // Records each control bar's identity and visibility under keys named
-    // "<name>-Summary" and "<name>-Bar<n>"; nothing reads them back.
-    void SaveBarState(const QString& name, platform::SettingsStore& settings) const;
+    // "<name>-Summary" and "<name>-Bar<n>", added to `save`, the values to
+    // be written in one go; nothing reads them back.
+    void SaveBarState(const QString& name, platform::SettingsStore::Entries& save) const;
 
 protected:
     // The client pane's map is asked first; null when there is none.

@@ -3,7 +3,6 @@
 #include "platform/SettingsStore.h"
 #include "toolkit/ScreenFit.h"
 
-
 #include <QWidget>
 #include <QtEndian>
 
@@ -82,25 +81,23 @@ bool CXTWindowPlacement::LoadWindowPos(const platform::SettingsStore& settings)
     return bytes && fromBytes(*bytes, *this);
 }
 
-bool CXTWindowPlacement::SaveWindowPos(platform::SettingsStore& settings) const
+void CXTWindowPlacement::SaveWindowPos(platform::SettingsStore::Entries& save) const
 {
-    return settings.writeBinary(kSection, kValue, toBytes());
+    save.push_back({kSection, kValue, toBytes()});
 }
 
-void CXTWindowPlacement::readFrom(const QWidget& window)
+void CXTWindowPlacement::readFrom(const QWidget& window, const QRect& normal)
 {
     length = RecordSize;
     showCommand = window.isMaximized() && !window.isMinimized() ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
-    normalRect = window.normalGeometry();
-    if (!normalRect.isValid())
-        normalRect = window.geometry();
+    normalRect = normal;
 }
 
 void CXTWindowPlacement::applyTo(QWidget& window) const
 {
-    // As the old platform call did, keep the window on a monitor: a place
-    // stored on a screen that is gone, or a size beyond every screen, comes
-    // back whole on the nearest one.
-    window.setGeometry(FitOntoNearestArea(normalRect, AvailableScreenAreas()));
-    KeepFrameOnScreen(window);
+    // The window comes back where the user left it, unless the user could
+    // not reach it there: a place stored on a screen that is gone, or a size
+    // beyond the whole desktop, comes back whole on the nearest screen.
+    window.setGeometry(PlaceWithinReach(normalRect, kTitleHeightBeforeFraming, AvailableScreenAreas()));
+    KeepFrameWithinReach(window);
 }

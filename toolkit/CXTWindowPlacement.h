@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/SettingsStore.h"
 #include "platform/ShowWindowCommands.h"
 
 #include <QByteArray>
@@ -7,7 +8,6 @@
 #include <cstdint>
 
 class QWidget;
-namespace platform { class SettingsStore; }
 
 // The frame's placement as the 48-byte little-endian record kept under
 // "Settings", "Window Position": a leading word, then the length (48), flags,
@@ -20,13 +20,15 @@ public:
 
     // True when a value of exactly 48 bytes was read; anything else is absent.
     bool LoadWindowPos(const platform::SettingsStore& settings);
-    bool SaveWindowPos(platform::SettingsStore& settings) const;
+    // Adds the record to `save`, the values to be written in one go.
+    void SaveWindowPos(platform::SettingsStore::Entries& save) const;
 
-    // Fills the record from the window: its normal geometry and whether it is
-    // maximised; a minimised window is recorded as normal.
-    void readFrom(const QWidget& window);
-    // Gives the window its normal geometry, moved onto the nearest screen
-    // and shrunk to fit it; showing is the caller's, with showCommand().
+    // Fills the record from the window: whether it is maximised (a
+    // minimised window is recorded as normal) and its normal rectangle,
+    // which the caller has kept as the window changed.
+    void readFrom(const QWidget& window, const QRect& normal);
+    // Gives the window its normal geometry where the user can reach it
+    // (PlaceWithinReach); showing is the caller's, with showCommand.
     void applyTo(QWidget& window) const;
 
     QByteArray toBytes() const;

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # The real viewer opens its titled frame, and a second start after closing
-# comes back at the same place and size, maximised when closed maximised; a
-# stored place off every screen or larger than the screen opens whole on
-# it; Qt's own options on the command line change nothing; every close ends
-# the process with status 0.
+# comes back at the same place and size, maximised when closed maximised,
+# and at the size it had before maximising when un-maximised; a stored
+# place off every monitor or larger than the desktop opens whole on one
+# monitor, while one straddling two monitors or spanning both comes back as
+# it was; the closes keep what the user wrote into the settings file; Qt's
+# own options on the command line change nothing; every close ends the
+# process with status 0. Runs under any window manager and monitor layout
+# xvfb-session.sh offers.
 # Usage (inside xvfb-session.sh): frame_placement.sh LUMORA_BINARY
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -43,25 +47,42 @@ print('[Settings]')
 print('"Window Position"=hex:' + ','.join('%02x' % b for b in record))
 PY
 }
-# on_screen: the whole frame, title bar included, lies on the 1280x1024 screen.
-on_screen() {
-  local x y w h extents left right top bottom
+# monitors: "X Y W H" of each monitor, or of the whole screen when the
+# screen is one monitor.
+monitors() {
+  xrandr --listmonitors | sed -n 's|^ *[0-9]*: [^ ]* \([0-9]*\)/[0-9]*x\([0-9]*\)/[0-9]*+\([0-9]*\)+\([0-9]*\).*|\3 \4 \1 \2|p'
+}
+# on_one_monitor: the whole frame, title bar included, lies on one monitor.
+on_one_monitor() {
+  local x y w h extents left right top bottom mx my mw mh
   read -r x y w h <<<"$(frame_geometry "$win")"
   extents=$(xprop -id "$win" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
   read -r left right top bottom <<<"${extents:-0 0 0 0}"
-  [ $((x - left)) -ge 0 ] && [ $((y - top)) -ge 0 ] && [ $((x + w + right)) -le 1280 ] &&
-    [ $((y + h + bottom)) -le 1024 ]
+  while read -r mx my mw mh; do
+    [ $((x - left)) -ge "$mx" ] && [ $((y - top)) -ge "$my" ] && [ $((x + w + right)) -le $((mx + mw)) ] &&
+      [ $((y + h + bottom)) -le $((my + mh)) ] && return 0
+  done <<<"$(monitors)"
+  return 1
+}
+
+# A file the user wrote, in the case the user chose: the closes keep its
+# lines and write the placement into its own section.
+mkdir -p "$(dirname "$settings")"
+printf '; written by hand\n[options]\ndefaultimagefolder=/home/me/Pictures\n\n[settings]\n' >"$settings"
+hand_written=$(head -n 3 "$settings")
+kept_by_hand() {
+  [ "$(head -n 3 "$settings")" = "$hand_written" ] && [ "$(grep -ci '^\[settings\]' "$settings")" = 1 ]
 }
 
 # Qt's own options are not the viewer's: no title, mirroring or place from them.
 start -qwindowtitle Bogus -reverse -geometry 200x100+5+5
 [ "$(frame_geometry "$win" | cut -d" " -f3-)" = "200 100" ] && fail "-geometry was obeyed"
-[ -f "$settings" ] && fail "settings written before any close"
-xdotool windowsize --sync "$win" 700 500 windowmove --sync "$win" 150 120
+xdotool windowsize --sync "$win" 700 500 windowmove --sync "$win" 200 150
 eventually sized "700 500" || fail "the frame did not take its new size"
 before=$(frame_geometry "$win")
 stop
-[ -f "$XDG_CONFIG_HOME/Corvane/Lumora 1/Lumora.conf" ] || fail "close wrote no settings"
+grep -q '"Window Position"=hex:' "$settings" || fail "close wrote no placement: $(cat "$settings")"
+kept_by_hand || fail "the hand-written lines changed: $(cat "$settings")"
 
 start
 after=$(frame_geometry "$win")
@@ -74,16 +95,32 @@ stop
 start
 eventually maximised || fail "not maximised after a maximised close"
 wmctrl -i -r "$win" -b remove,maximized_vert,maximized_horz
-eventually placed_at "$before" || true
-restored=$(frame_geometry "$win")
-[ "$restored" = "$before" ] || fail "restored size '$restored' is not the one before maximising '$before'"
+eventually placed_at "$before" || fail "un-maximised at '$(frame_geometry "$win")', not where it was before maximising, '$before'"
 stop
-# A monitor that is gone, and a size no screen has: both open whole.
+kept_by_hand || fail "the hand-written lines changed: $(cat "$settings")"
+
+# A monitor that is gone, and a size larger than the desktop: both open
+# whole on a monitor.
 for rect in "-2000 -2000 -1300 -1500" "0 0 100000 100000" "-2000000000 -2000000000 2000000000 2000000000"; do
   store_normal_rect $rect
   start
-  eventually on_screen || fail "stored rectangle $rect opened at '$(frame_geometry "$win")', not whole on the screen"
+  eventually on_one_monitor || fail "stored rectangle $rect opened at '$(frame_geometry "$win")', not whole on a monitor"
   [ -n "${LUMORA_E2E_SHOTS:-}" ] && screenshot "$LUMORA_E2E_SHOTS/placement ${rect// /_}.png"
   stop
 done
+
+# On two monitors side by side, the user's place across them is kept:
+# straddling the two, and wider than either.
+if [ "$(monitors | wc -l)" -ge 2 ]; then
+  read -r mx _ mw _ <<<"$(monitors | head -n 1)"
+  seam=$((mx + mw))
+  for rect in "$((seam - 280)) 100 700 500" "$((seam - 1180)) 100 2300 700"; do
+    read -r x y w h <<<"$rect"
+    store_normal_rect "$x" "$y" $((x + w)) $((y + h))
+    start
+    sleep 0.5 # time for any move after the window manager framed it
+    placed_at "$rect" || fail "stored across monitors at '$rect', opened at '$(frame_geometry "$win")'"
+    stop
+  done
+fi
 echo "frame placement: ok"

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Runs a command inside a fresh X server (Xvfb, 24-bit unless
-# LUMORA_XVFB_SCREEN gives another WxHxD) with a window manager, so
-# end-to-end checks see real windows, titles and placement.
+# LUMORA_XVFB_SCREEN gives another WxHxD) with a window manager (openbox,
+# or LUMORA_WM: icewm, fluxbox), so end-to-end checks see real windows,
+# titles and placement. LUMORA_XVFB_MONITORS ("WxH+X+Y WxH+X+Y ...", the
+# first one primary) divides the screen into monitors, as RandR reports
+# them to programs and window managers.
 # Usage: xvfb-session.sh COMMAND [ARGS...]
 set -euo pipefail
 
@@ -18,7 +21,8 @@ trap cleanup EXIT
 # ours give up, so a few attempts are made.
 start_x() {
   : >"$workdir/display"
-  Xvfb -displayfd 3 -screen 0 "${LUMORA_XVFB_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$workdir/display" 2>"$workdir/xvfb.log" &
+  # -noreset: monitors set up before any client stays connected last.
+  Xvfb -displayfd 3 -screen 0 "${LUMORA_XVFB_SCREEN:-1280x1024x24}" -nolisten tcp -noreset 3>"$workdir/display" 2>"$workdir/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 200); do
     if grep -q '^[0-9][0-9]*$' "$workdir/display" 2>/dev/null; then
@@ -35,6 +39,20 @@ for attempt in 1 2 3; do
   start_x && break
   [ "$attempt" = 3 ] && { echo "Xvfb did not start"; cat "$workdir/xvfb.log"; exit 1; }
 done
+# set_monitors: the first monitor takes the screen's one output, so the
+# whole screen no longer counts as a monitor of its own.
+set_monitors() {
+  local n=0 output=screen geometry w h x y
+  for geometry in $LUMORA_XVFB_MONITORS; do
+    IFS='x+' read -r w h x y <<<"$geometry"
+    # Sizes in millimetres at 96 dots per inch.
+    xrandr --setmonitor "$([ $n = 0 ] && echo '*')monitor$n" "$w/$((w * 254 / 960))x$h/$((h * 254 / 960))+$x+$y" "$output" >/dev/null ||
+      { echo "monitor $geometry could not be set"; exit 1; }
+    n=$((n + 1))
+    output=none
+  done
+}
+[ -n "${LUMORA_XVFB_MONITORS:-}" ] && set_monitors
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
 # Copies of the viewer in other sessions (another check running at the same
@@ -44,8 +62,16 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 # Ready once it announces that it activates windows on request.
 wm_ready() { xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW; }
+# Window managers keep their settings in a home of their own, here one
+# that goes with the session.
 start_wm() {
-  openbox --sm-disable >"$workdir/wm.log" 2>&1 &
+  mkdir -p "$workdir/wm-home"
+  case "${LUMORA_WM:-openbox}" in
+    openbox) openbox --sm-disable >"$workdir/wm.log" 2>&1 & ;;
+    icewm) HOME="$workdir/wm-home" icewm >"$workdir/wm.log" 2>&1 & ;;
+    fluxbox) HOME="$workdir/wm-home" fluxbox >"$workdir/wm.log" 2>&1 & ;;
+    *) echo "unknown window manager $LUMORA_WM"; exit 1 ;;
+  esac
   wm_pid=$!
   for _ in $(seq 600); do
     wm_ready && return 0

@@ -1,8 +1,11 @@
 #include "FrameFixture.h"
 
+#include "support/FileSizeLimit.h"
 #include "toolkit/CXTWindowPlacement.h"
+#include "toolkit/NormalGeometryKeeper.h"
 #include "viewing/CPicturePane.h"
 
+#include <QFile>
 #include <QTest>
 
 namespace {
@@ -65,6 +68,8 @@ TEST_F(CloseSequence, PlacementComesBackNormalMaximisedOrFromMinimised)
         ASSERT_TRUE(first->LoadFrame());
         first->ShowAtSavedPlacement(10);
         first->setGeometry(kNormal);
+        // A user takes a moment between resizing and maximising.
+        QTest::qWait(NormalGeometryKeeper::MaximisingMomentMs + 100);
         first->setWindowState(c.state);
         QTest::qWait(10);
         first->close();
@@ -88,4 +93,30 @@ TEST_F(CloseSequence, ABadStoredRecordLeavesTheDefaultPlace)
     frame->ShowAtSavedPlacement(10);
     EXPECT_FALSE(frame->isMaximized());
     EXPECT_EQ(frame->size(), defaultSize);
+}
+
+// A close writes all its values in one go. On a disk too full for them the
+// settings of that close are lost, never the file: a separate, smaller
+// write of the placement alone would fit here and change the file.
+TEST_F(CloseSequence, ACloseThatCannotSaveKeepsTheFileAndSaysSoOnce)
+{
+    const QByteArray handWritten = "; set by hand\n[Options]\nDefaultImageFolder=/home/me/Pictures\n";
+    QFile file(settings.filePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(handWritten);
+    file.close();
+    frame->ShowAtSavedPlacement(10);
+    frame->setGeometry(kNormal);
+
+    testing::internal::CaptureStderr();
+    {
+        const FileSizeLimit limit(handWritten.size() + 200);
+        ASSERT_TRUE(frame->close());
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), handWritten);
+    EXPECT_EQ(QString::fromStdString(said),
+              QStringLiteral("Lumora could not save its settings: %1: File too large\n").arg(settings.filePath()));
 }

@@ -1,5 +1,7 @@
 #include "platform/SettingsStore.h"
 
+#include "support/FileSizeLimit.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -119,12 +121,60 @@ TEST_F(SettingsStoreTest, KeepsEveryLineItDoesNotUnderstandAndReadsPlainValuesAs
                                             "\n"));
 }
 
+// Names typed by hand in another case are the same names, as in the
+// registry; a write keeps the case the file already has.
+TEST_F(SettingsStoreTest, NamesAreTheSameWhateverTheirCase)
+{
+    const QByteArray handWritten = "[options]\n"
+                                   "defaultimagefolder = /home/me/Pictures\n"
+                                   "\n"
+                                   "[SETTINGS]\n"
+                                   "\"WINDOW POSITION\"=hex:00\n";
+    QDir().mkpath(QFileInfo(path()).absolutePath());
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(handWritten);
+    file.close();
+
+    SettingsStore store(path());
+    EXPECT_EQ(store.readString(QStringLiteral("Options"), QStringLiteral("DefaultImageFolder")),
+              QStringLiteral("/home/me/Pictures"));
+    EXPECT_EQ(store.readBinary(QStringLiteral("Settings"), QStringLiteral("Window Position")), QByteArray(1, '\0'));
+
+    ASSERT_TRUE(store.writeAll({{QStringLiteral("Settings"), QStringLiteral("Window Position"), QByteArray("\x01\x02")},
+                                {QStringLiteral("Options"), QStringLiteral("Count"), 3u}}));
+    QFile written(path());
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("[options]\n"
+                                            "defaultimagefolder = /home/me/Pictures\n"
+                                            "\"Count\"=dword:00000003\n"
+                                            "\n"
+                                            "[SETTINGS]\n"
+                                            "\"WINDOW POSITION\"=hex:01,02\n"));
+}
+
+TEST_F(SettingsStoreTest, AFailedWriteSaysWhyAndKeepsTheFile)
+{
+    SettingsStore store(path());
+    ASSERT_TRUE(store.writeString(QStringLiteral("Options"), QStringLiteral("DefaultImageFolder"), QStringLiteral("/p")));
+    {
+        const FileSizeLimit limit(QFileInfo(path()).size());
+        EXPECT_FALSE(store.writeNumber(QStringLiteral("Settings"), QStringLiteral("n"), 1));
+    }
+    EXPECT_TRUE(store.lastWriteError().startsWith(path() + QStringLiteral(": "))) << qPrintable(store.lastWriteError());
+    EXPECT_FALSE(store.readNumber(QStringLiteral("Settings"), QStringLiteral("n")));
+    EXPECT_EQ(store.readString(QStringLiteral("Options"), QStringLiteral("DefaultImageFolder")), QStringLiteral("/p"));
+
+    ASSERT_TRUE(store.writeNumber(QStringLiteral("Settings"), QStringLiteral("n"), 1));
+    EXPECT_TRUE(store.lastWriteError().isEmpty());
+}
+
 TEST_F(SettingsStoreTest, WritesReplaceTheFileWholeAndLeaveNoTemporaryFiles)
 {
     SettingsStore store(path());
     for (std::uint32_t i = 0; i < 20; ++i)
         ASSERT_TRUE(store.writeNumber(QStringLiteral("S"), QStringLiteral("v%1").arg(i), i));
-    const QStringList files = QDir(QFileInfo(path()).absolutePath()).entryList(QDir::Files);
+    const QStringList files = QDir(QFileInfo(path()).absolutePath()).entryList(QDir::Files | QDir::Hidden);
     EXPECT_EQ(files, QStringList{QStringLiteral("Lumora.conf")});
     for (std::uint32_t i = 0; i < 20; ++i)
         EXPECT_EQ(store.readNumber(QStringLiteral("S"), QStringLiteral("v%1").arg(i)), i);

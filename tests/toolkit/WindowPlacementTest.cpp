@@ -96,33 +96,50 @@ TEST(WindowPlacementRecord, KeepsSidesAtTheEndsOfTheRange)
 
 // Two screens side by side with a panel on the first: the available areas.
 const QList<QRect> kAreas = {QRect(0, 30, 1280, 994), QRect(1280, 0, 1024, 768)};
+constexpr int kTitle = 20;
 
-TEST(ScreenFit, MovesAndShrinksOntoTheNearestScreensAvailableArea)
+TEST(ScreenFit, KeepsAWindowWhoseTitleCanBeGrabbedAndMovesOneWhoseCannot)
 {
     struct Case {
         const char* what;
         QRect window;
         QRect expected;
+        QList<QRect> areas = kAreas;
     };
     const Case cases[] = {
-        {"inside stays as it is", QRect(100, 100, 800, 600), QRect(100, 100, 800, 600)},
-        {"inside the second stays", QRect(1300, 10, 500, 400), QRect(1300, 10, 500, 400)},
-        {"under the panel moves down", QRect(100, 0, 800, 600), QRect(100, 30, 800, 600)},
+        {"inside stays", QRect(100, 100, 800, 600), QRect(100, 100, 800, 600)},
+        {"straddling both stays", QRect(1000, 100, 700, 500), QRect(1000, 100, 700, 500)},
+        {"spanning both stays, wider than either", QRect(100, 100, 2200, 700), QRect(100, 100, 2200, 700)},
+        {"the body off every screen stays", QRect(200, 900, 800, 600), QRect(200, 900, 800, 600)},
+        {"a grab's width of title on screen stays", QRect(-600, 100, 700, 500), QRect(-600, 100, 700, 500)},
+        {"less than a grab's width moves", QRect(-601, 100, 700, 500), QRect(0, 100, 700, 500)},
+        {"title under the panel moves down", QRect(100, 0, 800, 600), QRect(100, 30, 800, 600)},
+        {"title under the panel but on the next monitor stays", QRect(1000, 10, 600, 400),
+         QRect(1000, 10, 600, 400)},
+        {"a grab's width made of two monitors stays", QRect(1230, 40, 300, 200), QRect(1230, 40, 300, 200),
+         {QRect(0, 30, 1280, 994), QRect(1280, 0, 50, 768)}},
+        {"half a grab on each side of a gap moves", QRect(1230, 40, 300, 200), QRect(980, 40, 300, 200),
+         {QRect(0, 30, 1280, 994), QRect(1290, 0, 50, 768)}},
+        {"title on the seam of monitors one above the other stays", QRect(100, 490, 400, 300),
+         QRect(100, 490, 400, 300), {QRect(0, 0, 1000, 500), QRect(0, 500, 1000, 500)}},
         {"far up and left lands in the first's corner", QRect(-2000, -2000, 700, 500), QRect(0, 30, 700, 500)},
         {"far right lands on the second", QRect(5000, 100, 700, 500), QRect(1604, 100, 700, 500)},
-        {"below the second, nearer to it", QRect(2000, 2000, 200, 100), QRect(2000, 668, 200, 100)},
-        {"mostly on the second goes there", QRect(1200, 100, 700, 500), QRect(1280, 100, 700, 500)},
-        {"oversized shrinks to the area it covers most", QRect(0, 0, 100000, 100000), QRect(0, 30, 1280, 994)},
-        {"straddling keeps its size", QRect(1000, 500, 600, 600), QRect(680, 424, 600, 600)},
+        {"below the second, nearer to the first", QRect(1300, 800, 500, 300), QRect(780, 724, 500, 300)},
+        {"too wide for the nearest goes whole onto one that holds it", QRect(5000, 100, 1100, 500),
+         QRect(180, 100, 1100, 500)},
+        {"larger than the desktop shrinks to the largest area", QRect(0, 0, 100000, 100000),
+         QRect(0, 30, 1280, 994)},
+        {"off screen and wider than any area shrinks to the largest", QRect(-5000, 100, 2200, 700),
+         QRect(0, 100, 1280, 700)},
         {"near the ends of the range", QRect(QPoint(-2000000000, -2000000000), QPoint(1999999999, 1999999999)),
          QRect(0, 30, 1280, 994)},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(FitOntoNearestArea(c.window, kAreas), c.expected) << c.what;
+        EXPECT_EQ(PlaceWithinReach(c.window, kTitle, c.areas), c.expected) << c.what;
 }
 
 TEST(ScreenFit, WithoutScreensLeavesTheWindowAlone)
 {
-    EXPECT_EQ(FitOntoNearestArea(QRect(-50, -50, 300, 200), {}), QRect(-50, -50, 300, 200));
-    EXPECT_EQ(FitOntoNearestArea(QRect(-50, -50, 300, 200), {QRect()}), QRect(-50, -50, 300, 200));
+    EXPECT_EQ(PlaceWithinReach(QRect(-50, -50, 300, 200), kTitle, {}), QRect(-50, -50, 300, 200));
+    EXPECT_EQ(PlaceWithinReach(QRect(-50, -50, 300, 200), kTitle, {QRect()}), QRect(-50, -50, 300, 200));
 }

@@ -1,0 +1,98 @@
+#include "toolkit/NormalGeometryKeeper.h"
+
+#include <QCoreApplication>
+#include <QMoveEvent>
+#include <QResizeEvent>
+#include <QTest>
+#include <QWidget>
+#include <QWindowStateChangeEvent>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+const QRect kNormal(200, 150, 700, 500);
+const QRect kMaximised(0, 19, 1280, 998);
+
+// Plays a window manager's messages to the window the way Qt hands them
+// on: the geometry or state changes first, then the widget hears of it.
+struct NormalGeometry : ::testing::Test {
+    QWidget window;
+    NormalGeometryKeeper keeper{window};
+
+    void configure(const QRect& rect)
+    {
+        const QRect old = window.geometry();
+        window.setGeometry(rect);
+        QMoveEvent move(rect.topLeft(), old.topLeft());
+        QCoreApplication::sendEvent(&window, &move);
+        QResizeEvent resize(rect.size(), old.size());
+        QCoreApplication::sendEvent(&window, &resize);
+    }
+    // As long as a user takes at the least between a resize and maximising.
+    static void pause() { QTest::qWait(NormalGeometryKeeper::MaximisingMomentMs + 100); }
+    void mark(Qt::WindowStates state)
+    {
+        const Qt::WindowStates old = window.windowState();
+        window.overrideWindowState(state);
+        QWindowStateChangeEvent change(old);
+        QCoreApplication::sendEvent(&window, &change);
+    }
+};
+
+} // namespace
+
+// Window managers differ in the order of their messages when maximising:
+// openbox marks the window first, icewm resizes it first, fluxbox resizes
+// it in two steps, one axis at a time, and marks it last.
+TEST_F(NormalGeometry, TheResizesOfMaximisingDoNotCount)
+{
+    const struct {
+        const char* windowManager;
+        std::function<void(NormalGeometry&)> maximise;
+    } cases[] = {
+        {"marks, then resizes",
+         [](NormalGeometry& t) {
+             t.mark(Qt::WindowMaximized);
+             t.configure(kMaximised);
+         }},
+        {"resizes, then marks",
+         [](NormalGeometry& t) {
+             t.configure(kMaximised);
+             t.mark(Qt::WindowMaximized);
+         }},
+        {"resizes one axis, then the other, then marks",
+         [](NormalGeometry& t) {
+             t.configure(QRect(kNormal.left(), kMaximised.top(), kNormal.width(), kMaximised.height()));
+             t.configure(kMaximised);
+             t.mark(Qt::WindowMaximized);
+         }},
+    };
+    for (const auto& c : cases) {
+        configure(kNormal);
+        pause();
+        c.maximise(*this);
+        EXPECT_EQ(keeper.normalRect(), kNormal) << c.windowManager << ", while maximised";
+
+        mark(Qt::WindowNoState);
+        configure(kNormal);
+        EXPECT_EQ(keeper.normalRect(), kNormal) << c.windowManager << ", back to normal";
+        const QRect moved = kNormal.translated(40, 30);
+        configure(moved);
+        EXPECT_EQ(keeper.normalRect(), moved) << c.windowManager << ", moved after";
+    }
+}
+
+TEST_F(NormalGeometry, AWindowShownMaximisedKeepsTheRectangleItWasGiven)
+{
+    keeper.setNormalRect(kNormal);
+    mark(Qt::WindowMaximized);
+    configure(kMaximised);
+    EXPECT_EQ(keeper.normalRect(), kNormal);
+    // Minimised from there and back: still nothing the user saw as normal.
+    mark(Qt::WindowMaximized | Qt::WindowMinimized);
+    configure(QRect(0, 0, 160, 30));
+    mark(Qt::WindowMaximized);
+    EXPECT_EQ(keeper.normalRect(), kNormal);
+}
