@@ -10,6 +10,7 @@
 #include "platform/FolderEnumeration.h"
 #include "platform/SettingsStore.h"
 #include "platform/ShowWindowCommands.h"
+#include "platform/WindowPositioning.h"
 #include "toolkit/CXTMenuBar.h"
 #include "toolkit/CXTStatusBar.h"
 #include "toolkit/CXTToolBar.h"
@@ -96,8 +97,12 @@ void CPictalFrame::mapFrameCommands()
 
 void CPictalFrame::ShowAtSavedPlacement(int /*showCommand*/)
 {
-    if (m_placement.LoadWindowPos(m_settings))
-        m_placement.applyTo(*this);
+    if (m_placement.LoadWindowPos(m_settings)) {
+        if (platform::windowsCanBePositioned())
+            m_placement.applyTo(*this);
+        else
+            m_placement.applySizeTo(*this);
+    }
     if (m_placement.showCommand == SW_SHOWMAXIMIZED)
         showMaximized();
     else
@@ -129,6 +134,8 @@ void CPictalFrame::runCloseSequence()
     m_pane->ClosePicture();
     SaveBarState(QStringLiteral("Control Bar State"), m_settings);
     m_placement.readFrom(*this);
+    if (!platform::windowsCanBePositioned())
+        m_placement.KeepStoredPosition(m_settings);
     m_placement.SaveWindowPos(m_settings);
 }
 

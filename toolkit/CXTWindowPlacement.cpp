@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <QtEndian>
 
+#include <limits>
+
 namespace {
 
 const QString kSection = QStringLiteral("Settings");
@@ -103,4 +105,23 @@ void CXTWindowPlacement::applyTo(QWidget& window) const
     // back whole on the nearest one.
     window.setGeometry(FitOntoNearestArea(normalRect, AvailableScreenAreas()));
     KeepFrameOnScreen(window);
+}
+
+void CXTWindowPlacement::applySizeTo(QWidget& window) const
+{
+    window.resize(FitOntoNearestArea(normalRect, AvailableScreenAreas()).size());
+}
+
+void CXTWindowPlacement::KeepStoredPosition(const platform::SettingsStore& settings)
+{
+    CXTWindowPlacement stored;
+    if (!stored.LoadWindowPos(settings))
+        return;
+    const QPoint position = stored.normalRect.topLeft();
+    // The record's far corner must still be a 32-bit number.
+    constexpr std::int64_t kLimit = std::numeric_limits<std::int32_t>::max();
+    if (std::int64_t{position.x()} + normalRect.width() > kLimit
+        || std::int64_t{position.y()} + normalRect.height() > kLimit)
+        return;
+    normalRect.moveTopLeft(position);
 }
