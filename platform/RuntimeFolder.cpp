@@ -2,6 +2,7 @@
 
 #include "platform/PathError.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -121,6 +122,11 @@ QString sessionScope()
         static const QRegularExpression screenNumber(QStringLiteral("(:\\d+)\\.\\d+$"));
         display = qEnvironmentVariable("DISPLAY").replace(screenNumber, QStringLiteral("\\1"));
     }
+    // A Wayland display may be named by its socket's full path: a digest
+    // keeps the folder's name short, or the window sockets inside it would
+    // not fit the length of a socket's address.
+    if (display.contains(QLatin1Char('/')))
+        display = QString::fromLatin1(QCryptographicHash::hash(display.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
     if (!display.isEmpty())
         return QStringLiteral("display-") + display;
     const QString session = qEnvironmentVariable("XDG_SESSION_ID");

@@ -22,7 +22,8 @@ struct RuntimeFolder {
 RuntimeFolder privateRuntimeFolder(const QString& systemBase = QStringLiteral("/run/user"));
 
 // What tells this session apart: "display-<name>" for the display the
-// program shows on (Wayland's, else X11's without its screen number), else
+// program shows on (Wayland's, else X11's without its screen number; a
+// digest of a Wayland socket's full path), else
 // "session-<id>" from $XDG_SESSION_ID, else "display-none". The display
 // comes first: every start in a graphical session knows it, while the
 // session id is missing from starts that the desktop's service manager

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command inside a fresh X server (Xvfb, 24-bit unless
-# LUMORA_XVFB_SCREEN gives another WxHxD) with a window manager, so
-# end-to-end checks see real windows, titles and placement.
+# LUMORA_XVFB_SCREEN gives another WxHxD, with LUMORA_XVFB_OPTIONS added to
+# its command line) with a window manager, so end-to-end checks see real
+# windows, titles and placement.
 # Usage: xvfb-session.sh COMMAND [ARGS...]
 set -euo pipefail
 
@@ -18,7 +19,9 @@ trap cleanup EXIT
 # ours give up, so a few attempts are made.
 start_x() {
   : >"$workdir/display"
-  Xvfb -displayfd 3 -screen 0 "${LUMORA_XVFB_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$workdir/display" 2>"$workdir/xvfb.log" &
+  # shellcheck disable=SC2086 # the options are words of their own
+  Xvfb -displayfd 3 -screen 0 "${LUMORA_XVFB_SCREEN:-1280x1024x24}" -nolisten tcp ${LUMORA_XVFB_OPTIONS:-} \
+    3>"$workdir/display" 2>"$workdir/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 200); do
     if grep -q '^[0-9][0-9]*$' "$workdir/display" 2>/dev/null; then

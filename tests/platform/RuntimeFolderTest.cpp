@@ -58,6 +58,8 @@ TEST(RuntimeFolder, TheScopeIsTheDisplayElseTheLoginSession)
         {nullptr, nullptr, "localhost:10.2", "display-localhost:10"},
         {"c2", nullptr, nullptr, "session-c2"},
         {nullptr, nullptr, nullptr, "display-none"},
+        // A socket's full path, shortened to a digest of it.
+        {nullptr, "/run/user/1000/wayland-0", ":1", "display-847c042b10537e0e"},
     };
     for (const Case& c : cases) {
         SessionEnvironment environment(c.session, c.wayland, c.x11);
