@@ -78,12 +78,14 @@ std::vector<std::uint8_t> displayColourProfile()
     }
     if (!platform.startsWith(QLatin1String("wayland")))
         return {};
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        std::vector<std::uint8_t> profile = profileFile(colordDisplayProfilePath(screen->name()));
-        if (!profile.empty())
-            return profile;
-    }
-    return sessionXRootColourProfile();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return waylandOutputColourProfile(screen ? screen->name() : QString());
+}
+
+std::vector<std::uint8_t> waylandOutputColourProfile(const QString& outputName)
+{
+    std::vector<std::uint8_t> profile = profileFile(colordDisplayProfilePath(outputName));
+    return profile.empty() ? sessionXRootColourProfile() : profile;
 }
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 #include <vector>
 
@@ -15,6 +17,11 @@ namespace platform {
 // Wayland); empty when none is published or the platform has no screens
 // of its own (the display is then taken as sRGB).
 std::vector<std::uint8_t> displayColourProfile();
+
+// On Wayland, for the output of that name: colord's profile for it, else
+// the profile on the root window of the X server $DISPLAY names; empty when
+// neither is published.
+std::vector<std::uint8_t> waylandOutputColourProfile(const QString& outputName);
 
 // The root window's profile on this connection; empty when none is set or
 // when the property is not 8-bit data or larger than any real profile.
