@@ -35,12 +35,15 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.corvane.org/lumora/")
-# Libraries come from the program's own links (dpkg-shlibdeps); Qt's window
-# plugins are loaded at run time, so no link shows them.
+# Libraries come from the program's own links (dpkg-shlibdeps). Qt's window
+# plugins are loaded at run time, so no link shows them: the X11 one comes
+# with Qt's GUI library, which the program links; the Wayland one is a
+# package of its own. It is recommended, not required: without it the
+# program still runs on every X server, XWayland included, and apt installs
+# recommended packages unless told otherwise.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 # Online Help and the web pages open through xdg-open.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, xdg-utils")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

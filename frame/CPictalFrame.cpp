@@ -10,6 +10,7 @@
 #include "platform/OpenWebPage.h"
 #include "platform/SettingsStore.h"
 #include "platform/ShowWindowCommands.h"
+#include "platform/WindowPositioning.h"
 #include "toolkit/CXTMenuBar.h"
 #include "toolkit/CXTStatusBar.h"
 #include "toolkit/CXTToolBar.h"
@@ -98,8 +99,12 @@ void CPictalFrame::mapFrameCommands()
 
 void CPictalFrame::ShowAtSavedPlacement(int /*showCommand*/)
 {
-    if (m_placement.LoadWindowPos(m_settings))
-        m_placement.applyTo(*this);
+    if (m_placement.LoadWindowPos(m_settings)) {
+        if (platform::windowsCanBePositioned())
+            m_placement.applyTo(*this);
+        else
+            m_placement.applySizeTo(*this);
+    }
     m_normalGeometry.setNormalRect(geometry());
     if (m_placement.showCommand == SW_SHOWMAXIMIZED)
         showMaximized();
@@ -135,6 +140,8 @@ void CPictalFrame::runCloseSequence()
     platform::SettingsStore::Entries save;
     SaveBarState(QStringLiteral("Control Bar State"), save);
     m_placement.readFrom(*this, m_normalGeometry.normalRect());
+    if (!platform::windowsCanBePositioned())
+        m_placement.KeepStoredPosition(m_settings);
     m_placement.SaveWindowPos(save);
     if (!m_settings.writeAll(save))
         std::fprintf(stderr, "Lumora could not save its settings: %s\n", qPrintable(m_settings.lastWriteError()));

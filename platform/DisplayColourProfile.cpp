@@ -1,6 +1,10 @@
 #include "platform/DisplayColourProfile.h"
 
+#include "platform/ColordProfile.h"
+
+#include <QFile>
 #include <QGuiApplication>
+#include <QScreen>
 #include <qguiapplication_platform.h>
 
 #include <X11/Xatom.h>
@@ -18,6 +22,28 @@ constexpr long kMaxProfileBytes = 8L * 1024 * 1024;
 struct XFreeDeleter {
     void operator()(unsigned char* data) const { XFree(data); }
 };
+
+struct DisplayCloser {
+    void operator()(Display* display) const { XCloseDisplay(display); }
+};
+
+// The bytes of a profile file, within the same bound as the property.
+std::vector<std::uint8_t> profileFile(const QString& path)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() > kMaxProfileBytes)
+        return {};
+    const QByteArray bytes = file.read(kMaxProfileBytes);
+    return {bytes.begin(), bytes.end()};
+}
+
+// Desktops that run X programs through XWayland keep the profile for them
+// on its root window; $DISPLAY names that server in the Wayland session.
+std::vector<std::uint8_t> sessionXRootColourProfile()
+{
+    const std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
+    return rootWindowColourProfile(display.get());
+}
 
 } // namespace
 
@@ -45,10 +71,21 @@ std::vector<std::uint8_t> rootWindowColourProfile(Display* display)
 
 std::vector<std::uint8_t> displayColourProfile()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("xcb")) {
+        const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        return rootWindowColourProfile(x11 ? x11->display() : nullptr);
+    }
+    if (!platform.startsWith(QLatin1String("wayland")))
         return {};
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return rootWindowColourProfile(x11 ? x11->display() : nullptr);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return waylandOutputColourProfile(screen ? screen->name() : QString());
+}
+
+std::vector<std::uint8_t> waylandOutputColourProfile(const QString& outputName)
+{
+    std::vector<std::uint8_t> profile = profileFile(colordDisplayProfilePath(outputName));
+    return profile.empty() ? sessionXRootColourProfile() : profile;
 }
 
 } // namespace platform

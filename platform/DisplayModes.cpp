@@ -2,6 +2,8 @@
 
 #include "platform/QtScreenDisplayModes.h"
 #include "platform/RandrDisplayModes.h"
+#include "platform/WaylandDisplayModes.h"
+#include "platform/X11ScreenDisplayModes.h"
 
 #include <QGuiApplication>
 #include <qguiapplication_platform.h>
@@ -25,10 +27,15 @@ const char* qtX11DisplayName()
 
 std::unique_ptr<DisplayModes> systemDisplayModes()
 {
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("xcb")) {
         if (std::unique_ptr<RandrDisplayModes> randr = RandrDisplayModes::open(qtX11DisplayName()))
             return randr;
+        if (std::unique_ptr<X11ScreenDisplayModes> screen = X11ScreenDisplayModes::open(qtX11DisplayName()))
+            return screen;
     }
+    if (platform.startsWith(QLatin1String("wayland")))
+        return std::make_unique<WaylandDisplayModes>();
     return std::make_unique<QtScreenDisplayModes>();
 }
 

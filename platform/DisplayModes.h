@@ -49,7 +49,8 @@ public:
     virtual bool canDrawWindows() = 0;
 };
 
-// RandR on an X11 session, else the Qt screen as the single current mode.
+// RandR on an X11 session, the X screen on one without RandR, the output's
+// mode on Wayland, else the Qt screen as the single current mode.
 // Needs a QGuiApplication.
 std::unique_ptr<DisplayModes> systemDisplayModes();
 

@@ -14,11 +14,11 @@ std::uint32_t nonNegative(int value) { return value > 0 ? static_cast<std::uint3
 
 bool QtScreenDisplayModes::currentMode(DisplayMode& mode)
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
+    QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return false;
     // Device pixels: a scaled screen still shows its physical resolution.
-    const QSize pixels = screen->size() * screen->devicePixelRatio();
+    const QSize pixels = devicePixels(*screen);
     mode = DisplayMode{};
     mode.fields = DM_PELSWIDTH | DM_PELSHEIGHT | DM_BITSPERPEL | DM_DISPLAYFREQUENCY;
     mode.width = nonNegative(pixels.width());
@@ -39,6 +39,11 @@ int QtScreenDisplayModes::apply(const DisplayMode& mode)
     if (currentMode(current) && mode == current)
         return DISP_CHANGE_SUCCESSFUL;
     return DISP_CHANGE_BADMODE;
+}
+
+QSize QtScreenDisplayModes::devicePixels(const QScreen& screen)
+{
+    return screen.size() * screen.devicePixelRatio();
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/RandrDisplayModes.h"
 
 #include "platform/RefreshRate.h"
+#include "platform/X11DefaultVisual.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
@@ -330,10 +331,7 @@ int RandrDisplayModes::apply(const DisplayMode& wanted)
 
 bool RandrDisplayModes::canDrawWindows()
 {
-    const int screen = DefaultScreen(m_display);
-    const int depth = DefaultDepth(m_display, screen);
-    const int visualClass = DefaultVisual(m_display, screen)->c_class;
-    return depth > 8 && (visualClass == TrueColor || visualClass == DirectColor);
+    return defaultVisualCanDraw(m_display);
 }
 
 } // namespace platform

@@ -27,8 +27,7 @@ public:
     bool currentMode(DisplayMode& mode) override;
     bool mode(std::uint32_t index, DisplayMode& mode) override;
     int apply(const DisplayMode& mode) override;
-    // Qt draws only on a true-colour root visual deeper than 8 bits: at 8
-    // bits or fewer it crashes painting, colour map or grey scale alike.
+    // By the default visual (see X11DefaultVisual.h).
     bool canDrawWindows() override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "platform/PathError.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -83,12 +84,23 @@ RuntimeFolder cacheSessionFolder()
     return privateSubfolder(own.path, QSysInfo::machineHostName() + QLatin1Char('-') + sessionScope());
 }
 
-}  // namespace
-
-RuntimeFolder privateRuntimeFolder()
+// $XDG_RUNTIME_DIR; a start that lost it from its environment (a cron job,
+// a login shell of su) would otherwise miss the session's copy, so without
+// it the folder the login manager makes for the user: <base>/<uid>.
+QString userRuntimeFolder(const QString& systemBase)
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    QString why = runtime.isEmpty() ? QStringLiteral("XDG_RUNTIME_DIR is not set") : whyUnfit(runtime);
+    if (!runtime.isEmpty())
+        return runtime;
+    return systemBase + QLatin1Char('/') + QString::number(::geteuid());
+}
+
+}  // namespace
+
+RuntimeFolder privateRuntimeFolder(const QString& systemBase)
+{
+    const QString runtime = userRuntimeFolder(systemBase);
+    QString why = whyUnfit(runtime);
     if (why.isEmpty()) {
         const RuntimeFolder own = privateSubfolder(runtime, kOwnFolder);
         const RuntimeFolder session = own.path.isEmpty() ? own : privateSubfolder(own.path, sessionScope());
@@ -104,16 +116,21 @@ RuntimeFolder privateRuntimeFolder()
 
 QString sessionScope()
 {
-    const QString session = qEnvironmentVariable("XDG_SESSION_ID");
-    if (!session.isEmpty())
-        return QStringLiteral("session-") + session;
     QString display = qEnvironmentVariable("WAYLAND_DISPLAY");
     if (display.isEmpty()) {
         // ":0" and ":0.1" are one display to the user.
         static const QRegularExpression screenNumber(QStringLiteral("(:\\d+)\\.\\d+$"));
         display = qEnvironmentVariable("DISPLAY").replace(screenNumber, QStringLiteral("\\1"));
     }
-    return QStringLiteral("display-") + (display.isEmpty() ? QStringLiteral("none") : display);
+    // A Wayland display may be named by its socket's full path: a digest
+    // keeps the folder's name short, or the window sockets inside it would
+    // not fit the length of a socket's address.
+    if (display.contains(QLatin1Char('/')))
+        display = QString::fromLatin1(QCryptographicHash::hash(display.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
+    if (!display.isEmpty())
+        return QStringLiteral("display-") + display;
+    const QString session = qEnvironmentVariable("XDG_SESSION_ID");
+    return session.isEmpty() ? QStringLiteral("display-none") : QStringLiteral("session-") + session;
 }
 
 QString runtimeObjectPath(const QString& folder, const QString& name)

@@ -1,5 +1,6 @@
 #include "platform/WindowActivation.h"
 
+#include "platform/WaylandAttention.h"
 #include "platform/X11StartupActivation.h"
 
 #include <QGuiApplication>
@@ -10,10 +11,17 @@ namespace platform {
 void activateWindowWithToken(QWindow& window, const QByteArray& activationToken)
 {
     const QString platformName = QGuiApplication::platformName();
-    // Wayland's Qt takes the token from the environment when it asks the
-    // compositor for the focus.
-    if (!activationToken.isEmpty() && platformName.startsWith(QLatin1String("wayland")))
+    if (platformName.startsWith(QLatin1String("wayland"))) {
+        // Without a token the compositor refuses the focus: the window asks
+        // for the user's attention instead, so the user sees it is there.
+        if (activationToken.isEmpty()) {
+            requestWaylandAttention(window);
+            return;
+        }
+        // Wayland's Qt takes the token from the environment when it asks
+        // the compositor for the focus.
         qputenv("XDG_ACTIVATION_TOKEN", activationToken);
+    }
     window.raise();
     // Qt would ask with the time of our own last event, too old for a window
     // manager that prevents focus stealing, and would ask again with it once

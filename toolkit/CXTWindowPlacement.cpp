@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <QtEndian>
 
+#include <limits>
+
 namespace {
 
 const QString kSection = QStringLiteral("Settings");
@@ -100,4 +102,23 @@ void CXTWindowPlacement::applyTo(QWidget& window) const
     // beyond the whole desktop, comes back whole on the nearest screen.
     window.setGeometry(PlaceWithinReach(normalRect, kTitleHeightBeforeFraming, AvailableScreenAreas()));
     KeepFrameWithinReach(window);
+}
+
+void CXTWindowPlacement::applySizeTo(QWidget& window) const
+{
+    window.resize(PlaceWithinReach(normalRect, kTitleHeightBeforeFraming, AvailableScreenAreas()).size());
+}
+
+void CXTWindowPlacement::KeepStoredPosition(const platform::SettingsStore& settings)
+{
+    CXTWindowPlacement stored;
+    if (!stored.LoadWindowPos(settings))
+        return;
+    const QPoint position = stored.normalRect.topLeft();
+    // The record's far corner must still be a 32-bit number.
+    constexpr std::int64_t kLimit = std::numeric_limits<std::int32_t>::max();
+    if (std::int64_t{position.x()} + normalRect.width() > kLimit
+        || std::int64_t{position.y()} + normalRect.height() > kLimit)
+        return;
+    normalRect.moveTopLeft(position);
 }

@@ -30,6 +30,13 @@ public:
     // Gives the window its normal geometry where the user can reach it
     // (PlaceWithinReach); showing is the caller's, with showCommand.
     void applyTo(QWidget& window) const;
+    // Where windows cannot be placed: only the normal size, shrunk to fit
+    // the screen; the place is the window system's.
+    void applySizeTo(QWidget& window) const;
+    // Where a window's place cannot be known: the stored record's position
+    // replaces the one read from the window, so it survives for a session
+    // that can place windows. Nothing changes when no record is stored.
+    void KeepStoredPosition(const platform::SettingsStore& settings);
 
     QByteArray toBytes() const;
     static bool fromBytes(const QByteArray& bytes, CXTWindowPlacement& placement);

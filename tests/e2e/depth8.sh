@@ -14,10 +14,13 @@ sentence="Your computer is currently running in 8-bit color mode. For proper ope
 
 depth=$(xdpyinfo | awk '/depth of root window/ {print $5}')
 [ "$depth" = 8 ] || fail "the test's screen is $depth bits deep, not 8"
+# With RandR or without, the display layer differs: say which one ran.
+randr=without
+xdpyinfo -queryExtensions | grep -q 'RANDR' && randr=with
 
 status=0
 timeout 60 "$lumora" >/dev/null 2>"$work/stderr" || status=$?
 [ "$status" = 0 ] || fail "exit status $status, standard error: $(cat "$work/stderr")"
 grep -qxF "$sentence" "$work/stderr" || fail "no sentence on standard error: $(cat "$work/stderr")"
 [ -e "$XDG_CONFIG_HOME" ] && fail "settings were written"
-echo "depth 8: ok"
+echo "depth 8 ($randr RandR): ok"

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Runs a command inside a fresh X server (Xvfb, 24-bit unless
-# LUMORA_XVFB_SCREEN gives another WxHxD) with a window manager (openbox,
-# or LUMORA_WM: icewm, fluxbox), so end-to-end checks see real windows,
-# titles and placement. LUMORA_XVFB_MONITORS ("WxH+X+Y WxH+X+Y ...", the
-# first one primary) divides the screen into monitors, as RandR reports
-# them to programs and window managers.
+# LUMORA_XVFB_SCREEN gives another WxHxD, with LUMORA_XVFB_OPTIONS added to
+# its command line) with a window manager (openbox, or LUMORA_WM: icewm,
+# fluxbox), so end-to-end checks see real windows, titles and placement.
+# LUMORA_XVFB_MONITORS ("WxH+X+Y WxH+X+Y ...", the first one primary)
+# divides the screen into monitors, as RandR reports them to programs and
+# window managers.
 # Usage: xvfb-session.sh COMMAND [ARGS...]
 set -euo pipefail
 
@@ -22,7 +23,9 @@ trap cleanup EXIT
 start_x() {
   : >"$workdir/display"
   # -noreset: monitors set up before any client stays connected last.
-  Xvfb -displayfd 3 -screen 0 "${LUMORA_XVFB_SCREEN:-1280x1024x24}" -nolisten tcp -noreset 3>"$workdir/display" 2>"$workdir/xvfb.log" &
+  # shellcheck disable=SC2086 # the options are words of their own
+  Xvfb -displayfd 3 -screen 0 "${LUMORA_XVFB_SCREEN:-1280x1024x24}" -nolisten tcp -noreset ${LUMORA_XVFB_OPTIONS:-} \
+    3>"$workdir/display" 2>"$workdir/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 200); do
     if grep -q '^[0-9][0-9]*$' "$workdir/display" 2>/dev/null; then

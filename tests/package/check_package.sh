@@ -28,8 +28,8 @@ dpkg -x "$deb" "$root"
 
 # Every library the program links to comes from a package it depends on.
 depends=$(field Depends)
-depends_names=$(tr ',|' '\n\n' <<<"$depends" | awk '{print $1}')
-grep -qxF qt6-qpa-plugins <<<"$depends_names" || fail "no window plugin in: $depends"
+names() { tr ',|' '\n\n' <<<"$1" | awk '{print $1}'; }
+depends_names=$(names "$depends")
 while read -r library; do
   # Readers take the whole stream: under pipefail a writer cut short would fail the check.
   path=$(ldconfig -p | awk -v lib="$library" '$1 == lib && !found {print $NF; found = 1}')
@@ -38,6 +38,24 @@ while read -r library; do
   [ -n "$owner" ] || fail "no package holds $path"
   grep -qxF "$owner" <<<"$depends_names" || fail "$library ($owner) is missing from: $depends"
 done < <(objdump -p "$root/usr/bin/lumora" | awk '$1 == "NEEDED" {print $2}')
+
+# Qt loads its window plugins at run time, so no link names them: the X11 one
+# and the Wayland ones must each come from a package the program depends on
+# or recommends, whichever package holds them on this system.
+recommends=$(field Recommends)
+plugins=$(qtpaths6 --query QT_INSTALL_PLUGINS)/platforms
+for pattern in libqxcb.so 'libqwayland-*.so'; do
+  found=
+  for plugin in "$plugins"/$pattern; do
+    [ -f "$plugin" ] || continue
+    found=1
+    owner=$(dpkg -S "$plugin" 2>/dev/null | sed -n '1s/:.*//p')
+    [ -n "$owner" ] || fail "no package holds $plugin"
+    grep -qxF "$owner" <<<"$depends_names
+$(names "$recommends")" || fail "$(basename "$plugin") ($owner) is in neither Depends: $depends nor Recommends: $recommends"
+  done
+  [ -n "$found" ] || fail "no window plugin $pattern in $plugins"
+done
 
 # Debian's checker: no errors, no warnings but those the package overrides.
 lintian --fail-on error,warning --display-info "$deb" || fail "lintian"

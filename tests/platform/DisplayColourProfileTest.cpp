@@ -1,6 +1,7 @@
 // The display profile read from the root window of a private Xvfb.
 #include "platform/DisplayColourProfile.h"
 
+#include "support/ScopedEnvironment.h"
 #include "support/TestXServer.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,27 @@ TEST(DisplayColourProfile, ReadsTheRootWindowsIccProfile)
     XDeleteProperty(display.get(), DefaultRootWindow(display.get()), XInternAtom(display.get(), "_ICC_PROFILE", False));
     XSync(display.get(), False);
     EXPECT_TRUE(platform::rootWindowColourProfile(display.get()).empty());
+}
+
+// Without colord, a Wayland session's profile is the one XWayland's root
+// window carries for X programs, found through $DISPLAY; without an X
+// server there is none.
+TEST(DisplayColourProfile, OnWaylandWithoutColordTheSessionsXRootServes)
+{
+    TestXServer server(TestXServer::Xvfb{"320x240x24"});
+    if (!server.running())
+        GTEST_SKIP() << "Xvfb is not installed";
+    ScopedEnvironment environment;
+    environment.set("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/lumora-test-bus");
+    environment.set("DISPLAY", QByteArray::fromStdString(server.name()));
+    const DisplayPtr display(XOpenDisplay(server.name().c_str()), &XCloseDisplay);
+    ASSERT_TRUE(display);
+    const std::vector<std::uint8_t> profile(2000, 0x5a);
+    setRootProperty(display.get(), "_ICC_PROFILE", XA_CARDINAL, 8, profile.data(), static_cast<int>(profile.size()));
+
+    EXPECT_EQ(platform::waylandOutputColourProfile(QStringLiteral("HEADLESS-1")), profile);
+    environment.set("DISPLAY", ":65002");
+    EXPECT_TRUE(platform::waylandOutputColourProfile(QStringLiteral("HEADLESS-1")).empty());
 }
 
 TEST(DisplayColourProfile, NoX11SessionMeansNoProfile)

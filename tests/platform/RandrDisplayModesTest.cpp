@@ -1,4 +1,5 @@
 #include "platform/RandrDisplayModes.h"
+#include "platform/X11ScreenDisplayModes.h"
 
 #include "DisplayModeList.h"
 
@@ -87,8 +88,9 @@ INSTANTIATE_TEST_SUITE_P(Depths, RandrDisplayModesOnXvfb,
                          });
 
 // Qt paints on true colour deeper than 8 bits; at 8 bits nothing, whatever
-// the visual.
-TEST(RandrDisplayModes, TellsWhetherWindowsCanBeDrawn)
+// the visual. A server without RandR is judged the same way, with the
+// depth the server gives.
+TEST(X11DisplayModes, TellWhetherWindowsCanBeDrawnWithRandrOrWithout)
 {
     struct Row {
         const char* screen;
@@ -107,6 +109,20 @@ TEST(RandrDisplayModes, TellsWhetherWindowsCanBeDrawn)
         const auto modes = platform::RandrDisplayModes::open(server.name().c_str());
         ASSERT_NE(modes, nullptr);
         EXPECT_EQ(modes->canDrawWindows(), row.draws);
+
+        TestXServer withoutRandr(TestXServer::Xvfb{row.screen, {"-cc", row.visualClass, "-extension", "RANDR"}});
+        ASSERT_TRUE(withoutRandr.running());
+        // First: a server whose last client leaves resets, refusing
+        // connections meanwhile.
+        const auto screen = platform::X11ScreenDisplayModes::open(withoutRandr.name().c_str());
+        ASSERT_NE(screen, nullptr);
+        ASSERT_EQ(platform::RandrDisplayModes::open(withoutRandr.name().c_str()), nullptr);
+        EXPECT_EQ(screen->canDrawWindows(), row.draws) << "without RandR";
+        DisplayMode current;
+        ASSERT_TRUE(screen->currentMode(current));
+        EXPECT_EQ(std::to_string(current.width) + "x" + std::to_string(current.height) + "x"
+                      + std::to_string(current.bitsPerPixel),
+                  row.screen);
     }
 }
 

@@ -39,7 +39,9 @@ private:
     ScopedEnvironment m_environment;
 };
 
-TEST(RuntimeFolder, TheScopeIsTheLoginSessionElseTheDisplay)
+// Starts from a terminal know the login session, starts by the desktop's
+// service manager do not: both must meet in the display's scope.
+TEST(RuntimeFolder, TheScopeIsTheDisplayElseTheLoginSession)
 {
     struct Case {
         const char* session;
@@ -48,12 +50,16 @@ TEST(RuntimeFolder, TheScopeIsTheLoginSessionElseTheDisplay)
         const char* scope;
     };
     const Case cases[] = {
-        {"c2", "wayland-0", ":1", "session-c2"},
-        {nullptr, "wayland-1", ":1", "display-wayland-1"},
+        {"c2", "wayland-0", ":1", "display-wayland-0"},
+        {nullptr, "wayland-0", ":1", "display-wayland-0"},
+        {"c2", nullptr, ":1", "display-:1"},
         {nullptr, nullptr, ":1", "display-:1"},
         {nullptr, nullptr, ":1.0", "display-:1"},  // one display, whichever screen
         {nullptr, nullptr, "localhost:10.2", "display-localhost:10"},
+        {"c2", nullptr, nullptr, "session-c2"},
         {nullptr, nullptr, nullptr, "display-none"},
+        // A socket's full path, shortened to a digest of it.
+        {nullptr, "/run/user/1000/wayland-0", ":1", "display-847c042b10537e0e"},
     };
     for (const Case& c : cases) {
         SessionEnvironment environment(c.session, c.wayland, c.x11);
@@ -76,6 +82,37 @@ TEST(RuntimeFolder, EachSessionHasAPrivateFolderInsideTheRuntimeFolder)
     EXPECT_EQ(second, sandbox.path() + QStringLiteral("/lumora/display-:2"));
     for (const QString& folder : {sandbox.path() + QStringLiteral("/lumora"), first, second})
         EXPECT_EQ(modeOf(folder), 0700u) << qPrintable(folder);
+}
+
+// A start that lost XDG_RUNTIME_DIR finds the same folder through the one
+// the login manager made for the user, <base>/<uid>, but only while that is
+// the user's alone.
+TEST(RuntimeFolder, WithoutXdgRuntimeDirTheLoginManagersFolderOfTheUserServes)
+{
+    SessionEnvironment session(nullptr, nullptr, ":1");
+    RuntimeSandbox sandbox;
+    QTemporaryDir base;
+    const QString own = base.path() + QLatin1Char('/') + QString::number(::geteuid());
+    ASSERT_TRUE(QDir().mkdir(own));
+    ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0700), 0);
+    const QString expected = own + QStringLiteral("/lumora/display-:1");
+    {
+        ScopedEnvironment environment;
+        environment.set("XDG_RUNTIME_DIR", QFile::encodeName(own));
+        ASSERT_EQ(platform::privateRuntimeFolder(base.path()).path, expected);
+    }
+    ScopedEnvironment environment;
+    environment.set("XDG_RUNTIME_DIR", {});
+    qunsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(platform::privateRuntimeFolder(base.path()).path, expected);
+
+    const QString cached =
+        sandbox.cachePath() + QStringLiteral("/lumora/") + QSysInfo::machineHostName() + QStringLiteral("-display-:1");
+    ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0755), 0);
+    EXPECT_EQ(platform::privateRuntimeFolder(base.path()).path, cached) << "open to others";
+    ASSERT_TRUE(QDir(own).removeRecursively());
+    ASSERT_TRUE(QFile::link(sandbox.path(), own));
+    EXPECT_EQ(platform::privateRuntimeFolder(base.path()).path, cached) << "a link";
 }
 
 TEST(RuntimeFolder, ARuntimeFolderNotTheUsersAloneGivesWayToTheCacheFolder)
@@ -117,7 +154,7 @@ TEST(RuntimeFolder, ARuntimeFolderNotTheUsersAloneGivesWayToTheCacheFolder)
     for (const QString& runtime : runtimes) {
         ScopedEnvironment environment;
         environment.set("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
-        const platform::RuntimeFolder result = platform::privateRuntimeFolder();
+        const platform::RuntimeFolder result = platform::privateRuntimeFolder(base.path() + QStringLiteral("/none"));
         EXPECT_EQ(result.path, cached) << qPrintable(runtime) << " " << qPrintable(result.error);
         EXPECT_EQ(modeOf(cached), 0700u);
     }

@@ -1,7 +1,10 @@
+#include "platform/SettingsStore.h"
 #include "toolkit/CXTWindowPlacement.h"
 #include "toolkit/ScreenFit.h"
 
+#include <QTemporaryDir>
 #include <QtEndian>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -142,4 +145,34 @@ TEST(ScreenFit, WithoutScreensLeavesTheWindowAlone)
 {
     EXPECT_EQ(PlaceWithinReach(QRect(-50, -50, 300, 200), kTitle, {}), QRect(-50, -50, 300, 200));
     EXPECT_EQ(PlaceWithinReach(QRect(-50, -50, 300, 200), kTitle, {QRect()}), QRect(-50, -50, 300, 200));
+}
+
+// Where a window's place cannot be known, the record read from the window
+// takes its position from the stored record and keeps its own size.
+TEST(WindowPlacementRecord, KeepsTheStoredPositionWithTheWindowsSize)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QRect readFromWindow(0, 0, 900, 700);
+    const struct {
+        const char* name;
+        std::optional<QRect> stored;
+        QRect expected;
+    } cases[] = {
+        {"stored", QRect(300, 200, 800, 600), QRect(300, 200, 900, 700)},
+        {"nothing stored", std::nullopt, readFromWindow},
+        {"no room for the size below the end of the range", QRect(2147483000, 0, 100, 100), readFromWindow},
+    };
+    for (const auto& c : cases) {
+        platform::SettingsStore settings(folder.filePath(QString::fromLatin1(c.name) + QStringLiteral(".conf")));
+        if (c.stored) {
+            CXTWindowPlacement stored;
+            stored.normalRect = *c.stored;
+            ASSERT_TRUE(stored.SaveWindowPos(settings));
+        }
+        CXTWindowPlacement placement;
+        placement.normalRect = readFromWindow;
+        placement.KeepStoredPosition(settings);
+        EXPECT_EQ(placement.normalRect, c.expected) << c.name;
+    }
 }
