@@ -168,7 +168,9 @@ TEST(WindowPlacementRecord, KeepsTheStoredPositionWithTheWindowsSize)
         if (c.stored) {
             CXTWindowPlacement stored;
             stored.normalRect = *c.stored;
-            ASSERT_TRUE(stored.SaveWindowPos(settings));
+            platform::SettingsStore::Entries save;
+            stored.SaveWindowPos(save);
+            ASSERT_TRUE(settings.writeAll(save));
         }
         CXTWindowPlacement placement;
         placement.normalRect = readFromWindow;
