@@ -1,6 +1,6 @@
 # Helpers for the end-to-end checks; sourced, needs DISPLAY.
 
-# On standard error too: a check failing inside $(...) would otherwise say nothing.
+# On standard error: a check failing inside $(...) would otherwise say nothing.
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # wait_for_window TITLE: prints the id of the first window with that exact title.
