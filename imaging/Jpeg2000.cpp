@@ -251,7 +251,8 @@ DecodeStatus decodeWholeImage(opj_codec_t* codec, opj_stream_t* stream, opj_imag
         const opj_image_comp_t& component = image.comps[c];
         if (!component.data)
             return DecodeStatus::Corrupt;
-        planes.push_back({component.data, 4, component.x0, component.y0, component.w, component.h});
+        planes.push_back({reinterpret_cast<const std::uint8_t*>(component.data), 4, component.x0, component.y0,
+                          component.w, component.h});
     }
     if (!allocatePicture(image.x1 - image.x0, image.y1 - image.y0, jpeg2000::hasAlpha(layout), picture))
         return DecodeStatus::TooLarge;

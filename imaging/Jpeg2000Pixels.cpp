@@ -3,6 +3,7 @@
 #include "imaging/RowBands.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace imaging::jpeg2000 {
 
@@ -49,34 +50,44 @@ public:
         switch (m_plane.sampleBytes) {
         case 1:
             if (m_signed)
-                fill(static_cast<const std::int8_t*>(m_plane.samples) + first);
+                fill<std::int8_t>(first);
             else
-                fill(static_cast<const std::uint8_t*>(m_plane.samples) + first);
+                fill<std::uint8_t>(first);
             break;
         case 2:
             if (m_signed)
-                fill(static_cast<const std::int16_t*>(m_plane.samples) + first);
+                fill<std::int16_t>(first);
             else
-                fill(static_cast<const std::uint16_t*>(m_plane.samples) + first);
+                fill<std::uint16_t>(first);
             break;
         default:
-            fill(static_cast<const std::int32_t*>(m_plane.samples) + first);
+            fill<std::int32_t>(first);
             break;
         }
         return m_row.data();
     }
 
 private:
+    // A tile's planes follow one another unpadded, so a plane of wider
+    // samples after one of odd length starts at any byte.
     template <typename Sample>
-    void fill(const Sample* samples)
+    Sample sampleAt(std::size_t index) const
+    {
+        Sample sample;
+        std::memcpy(&sample, m_plane.samples + index * sizeof(Sample), sizeof(Sample));
+        return sample;
+    }
+
+    template <typename Sample>
+    void fill(std::size_t first)
     {
         const std::size_t width = m_row.size();
         if (m_straight) {
             for (std::size_t x = 0; x < width; ++x)
-                m_row[x] = toByte(samples[x]);
+                m_row[x] = toByte(sampleAt<Sample>(first + x));
         } else {
             for (std::size_t x = 0; x < width; ++x)
-                m_row[x] = toByte(samples[m_columns[x]]);
+                m_row[x] = toByte(sampleAt<Sample>(first + m_columns[x]));
         }
     }
 

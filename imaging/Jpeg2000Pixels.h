@@ -26,7 +26,7 @@ int tileSampleBytes(const opj_image_comp_t& component);
 // samples) or one tile. x0 and y0 place its first sample on the
 // component's own grid, which the reference grid subsamples by dx and dy.
 struct SamplePlane {
-    const void* samples = nullptr;
+    const std::uint8_t* samples = nullptr;
     int sampleBytes = 4;
     std::uint32_t x0 = 0;
     std::uint32_t y0 = 0;
