@@ -197,7 +197,7 @@ bool remapsComponents(FileBytes jp2)
     return header && (boxContent(*header, "pclr") || boxContent(*header, "cdef"));
 }
 
-// A JP2 file's colour specification (its header's first colr box): a
+// A JP2 file's colour description (its header's first colr box): a
 // method, a precedence and an approximation byte, then a colour space by
 // number (method 1) or a profile (method 2). The library reads it into the
 // image as it decodes the image whole; into the header image it hands over

@@ -28,17 +28,6 @@ shows() {
   shown_colour "$shots/$2"
 }
 
-# largest_step "R G B" "R G B": the largest difference of one channel.
-largest_step() {
-  read -r a b c <<<"$1"
-  read -r d e f <<<"$2"
-  local largest=0
-  for diff in $((a - d)) $((b - e)) $((c - f)); do
-    diff=${diff#-}
-    [ "$diff" -gt "$largest" ] && largest=$diff
-  done
-  echo "$largest"
-}
 
 # An sRGB display: the untagged picture as stored, the tagged one converted.
 start_viewer "$lumora"

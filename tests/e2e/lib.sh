@@ -88,3 +88,15 @@ open_through_dialog() {
   done
   sleep 0.2
 }
+
+# largest_step "R G B" "R G B": the largest difference of one channel.
+largest_step() {
+  read -r a b c <<<"$1"
+  read -r d e f <<<"$2"
+  local largest=0
+  for diff in $((a - d)) $((b - e)) $((c - f)); do
+    diff=${diff#-}
+    [ "$diff" -gt "$largest" ] && largest=$diff
+  done
+  echo "$largest"
+}

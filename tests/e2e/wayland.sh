@@ -120,16 +120,6 @@ shown_colour() {
   read -r x y < <(view_centre "$win" | awk -v s="$scale" '{printf "%d %d\n", $1 * s, $2 * s}')
   convert "$1" -format "%[fx:round(255*p{$x,$y}.r)] %[fx:round(255*p{$x,$y}.g)] %[fx:round(255*p{$x,$y}.b)]" info:
 }
-largest_step() {
-  read -r a b c <<<"$1"
-  read -r d e f <<<"$2"
-  local largest=0
-  for diff in $((a - d)) $((b - e)) $((c - f)); do
-    diff=${diff#-}
-    [ "$diff" -gt "$largest" ] && largest=$diff
-  done
-  echo "$largest"
-}
 
 cat >"$work/bin/xdg-open" <<SCRIPT
 #!/bin/sh
