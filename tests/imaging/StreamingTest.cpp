@@ -171,6 +171,21 @@ Bytes encodedTiff(const QImage& picture, const QString& scratch)
     return testpictures::readBytes(scratch);
 }
 
+// A JPEG with application segments up front that libjpeg skips without
+// reading, one of them across the border between two pieces. They are full
+// of end-of-image markers, so a skip that lands amiss ends the picture.
+Bytes withSkippedSegments(const Bytes& jpeg)
+{
+    Bytes padded(jpeg.begin(), jpeg.begin() + 2);
+    for (int i = 0; i < 8; ++i) {
+        padded.insert(padded.end(), {0xFF, 0xE3, 0xFF, 0xFF});
+        for (int j = 0; j < 65533; ++j)
+            padded.push_back(j % 2 == 0 ? 0xFF : 0xD9);
+    }
+    padded.insert(padded.end(), jpeg.begin() + 2, jpeg.end());
+    return padded;
+}
+
 struct LargeFile {
     imaging::ImageReader reader;
     Bytes bytes;
@@ -183,8 +198,9 @@ std::vector<LargeFile> largeFiles(const QTemporaryDir& dir)
     std::vector<LargeFile> files;
     for (const imaging::ImageReader& reader : streamingReaders()) {
         const std::string name = reader.name;
-        Bytes bytes = name == "TIFF" ? encodedTiff(picture, dir.filePath(QStringLiteral("scratch.tif")))
-                                     : encodedByQt(picture, name == "JPEG" ? "JPEG" : "PNG");
+        Bytes bytes = name == "TIFF"   ? encodedTiff(picture, dir.filePath(QStringLiteral("scratch.tif")))
+                    : name == "JPEG" ? withSkippedSegments(encodedByQt(picture, "JPEG"))
+                                     : encodedByQt(picture, "PNG");
         EXPECT_GT(bytes.size(), 3 * imaging::kStreamPieceBytes) << name;
         files.push_back({reader, std::move(bytes)});
     }
