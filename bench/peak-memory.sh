@@ -2,9 +2,10 @@
 # Peak memory of opening pictures through lumora-probe: each tiny hostile
 # file of tests/imaging/data/hostile, and with --panoramas each promised large
 # picture, made here at run time (gigabytes; never committed) with Debian's
-# encoders. Prints file, format, size, peak RSS and peak RSS beyond the
-# baseline of opening a tiny ordinary picture, in MiB. --panoramas=NAME,...
-# makes and opens only the panoramas named (pano.j2k, say).
+# encoders. Prints file, format, size, peak RSS, peak RSS beyond the baseline
+# of opening a tiny ordinary picture, and that beyond the decoded picture
+# (4 bytes a pixel), in MiB. --panoramas=NAME,... makes and opens only the
+# panoramas named (pano.j2k, say).
 #   usage: bench/peak-memory.sh [--panoramas[=NAME,...]] [WORK_DIR]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -28,11 +29,13 @@ peak() {
 
 baseline=$(peak "$top/tests/imaging/data/library/png_rgb8.png" | cut -f2)
 printf 'baseline (37 x 23 PNG): %d MiB\n' $((baseline / 1024))
-printf '%-40s %-30s %10s %12s\n' file "format width height" "peak MiB" "beyond MiB"
+printf '%-40s %-30s %10s %12s %12s\n' file "format width height" "peak MiB" "beyond MiB" "over picture"
 report() {
-    local name=$1 result=$2 kib
+    local name=$1 result=$2 kib width height
     kib=$(cut -f2 <<<"$result")
-    printf '%-40s %-30s %10d %12d\n' "$name" "$(cut -f1 <<<"$result")" $((kib / 1024)) $(((kib - baseline) / 1024))
+    read -r _ width height <<<"$(cut -f1 <<<"$result" | awk '{ print $1, $(NF - 1), $NF }')"
+    printf '%-40s %-30s %10d %12d %12d\n' "$name" "$(cut -f1 <<<"$result")" $((kib / 1024)) $(((kib - baseline) / 1024)) \
+        $(((kib - baseline) / 1024 - width * height * 4 / 1048576))
 }
 for file in "$top"/tests/imaging/data/hostile/*; do
     report "$(basename "$file")" "$(peak "$file")"
@@ -73,5 +76,7 @@ panorama pano-tiled-lzw.tif nice tiffcp -m 0 -c lzw -t -w 512 -l 512 "$work/pano
 panorama pano-tiled-deflate.tif nice tiffcp -m 0 -c zip -t -w 512 -l 512 "$work/pano-strip-lzw.tif" /dev/stdout
 panorama square-14000-strip-lzw.tif sh -c "$(declare -f picture); picture 14000 14000 | nice pnmtotiff -truecolor -lzw -rowsperstrip 14000"
 panorama pano.png sh -c "$(declare -f picture pano); pano | nice pnmtopng -compression 1"
+# Streamed, this one may hold no more than the picture and a bounded working set.
+panorama square-20000.png sh -c "$(declare -f picture); picture 20000 20000 | nice pnmtopng -compression 1"
 # OpenJPEG's encoder reads a file, not a pipe.
 panorama pano.j2k sh -c "$(declare -f picture pano); pano >'$work/pano.ppm' && nice opj_compress -i '$work/pano.ppm' -o '$work/pano-out.j2k' -t 2048,2048 -r 50 >/dev/null && cat '$work/pano-out.j2k' && rm -f '$work/pano.ppm' '$work/pano-out.j2k'"

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "imaging/ByteSource.h"
+
 #include <QImage>
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -31,10 +34,27 @@ using MayTakeFunction = bool (*)(FileBytes head, std::uint64_t fileSize);
 // (allocated through allocatePicture) or says why not. It never throws.
 using ReadFunction = DecodeStatus (*)(FileBytes file, QImage& picture);
 
+// The same decode with the file read piece by piece as the library asks for
+// it: what a reader gets from a file whole and streamed is the same.
+using StreamFunction = DecodeStatus (*)(ByteSource& file, QImage& picture);
+
 struct ImageReader {
     const char* name;
     MayTakeFunction mayTake;
     ReadFunction read;
+    StreamFunction stream = nullptr; // none: the reader needs the whole file
 };
+
+using FileHead = std::array<std::uint8_t, kHeadBytes>;
+
+// The head of a streamed file, read into head: what headOf gives of it whole.
+inline FileBytes readHead(ByteSource& file, FileHead& head)
+{
+    return FileBytes(head.data(), file.readAt(0, head));
+}
+
+// How much a streaming reader reads at once: small beside a large file, and
+// large enough that the calls cost nothing beside the decode.
+inline constexpr std::size_t kStreamPieceBytes = std::size_t{256} << 10;
 
 } // namespace imaging

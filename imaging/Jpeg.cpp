@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <span>
 
 #include <jpeglib.h>
@@ -37,6 +39,12 @@ struct Session {
     jpeg_decompress_struct info;
     ErrorManager errors;
     jpeg_source_mgr source;
+    // Where the bytes come from: the whole file, or the file streamed a
+    // piece at a time into piece.
+    FileBytes whole;
+    ByteSource* stream;
+    std::uint8_t* piece;
+    std::uint64_t nextOffset;
     jpeg_progress_mgr progress;
     DecodeStatus failure;
     int orientation;
@@ -71,8 +79,8 @@ void limitScans(j_common_ptr info)
 void startSource(j_decompress_ptr) {}
 void endSource(j_decompress_ptr) {}
 
-// The whole file was handed over at the start; running out means the file is
-// truncated, and an end-of-image marker lets libjpeg finish with what it has.
+// Running out of the file means it is truncated: an end-of-image marker lets
+// libjpeg finish with what it has.
 boolean fillAtEnd(j_decompress_ptr info)
 {
     static const JOCTET kEndOfImage[] = {0xFF, JPEG_EOI};
@@ -95,16 +103,59 @@ void skipBytes(j_decompress_ptr info, long count)
     source.bytes_in_buffer -= static_cast<std::size_t>(count);
 }
 
-void attachSource(Session& session, FileBytes file)
+// The next piece of a streamed file; at its end, the end-of-image marker.
+boolean fillFromFile(j_decompress_ptr info)
 {
-    session.source.next_input_byte = file.data();
-    session.source.bytes_in_buffer = file.size();
+    Session& session = sessionOf(reinterpret_cast<j_common_ptr>(info));
+    const std::size_t got = session.stream->readAt(session.nextOffset, {session.piece, kStreamPieceBytes});
+    if (got == 0)
+        return fillAtEnd(info);
+    session.nextOffset += got;
+    info->src->next_input_byte = session.piece;
+    info->src->bytes_in_buffer = got;
+    return TRUE;
+}
+
+// A skip past the piece in hand moves on in the file without reading what
+// it skips.
+void skipInFile(j_decompress_ptr info, long count)
+{
+    if (count <= 0)
+        return;
+    Session& session = sessionOf(reinterpret_cast<j_common_ptr>(info));
+    jpeg_source_mgr& source = *info->src;
+    const auto skipped = static_cast<unsigned long>(count);
+    if (skipped <= source.bytes_in_buffer) {
+        source.next_input_byte += skipped;
+        source.bytes_in_buffer -= skipped;
+        return;
+    }
+    session.nextOffset += skipped - source.bytes_in_buffer;
+    source.bytes_in_buffer = 0;
+}
+
+void attachSource(Session& session)
+{
+    if (session.stream) {
+        session.nextOffset = 0;
+        session.source.bytes_in_buffer = 0;
+        session.source.fill_input_buffer = fillFromFile;
+        session.source.skip_input_data = skipInFile;
+    } else {
+        session.source.next_input_byte = session.whole.data();
+        session.source.bytes_in_buffer = session.whole.size();
+        session.source.fill_input_buffer = fillAtEnd;
+        session.source.skip_input_data = skipBytes;
+    }
     session.source.init_source = startSource;
-    session.source.fill_input_buffer = fillAtEnd;
-    session.source.skip_input_data = skipBytes;
     session.source.resync_to_restart = jpeg_resync_to_restart;
     session.source.term_source = endSource;
     session.info.src = &session.source;
+}
+
+std::uint64_t fileSizeOf(const Session& session)
+{
+    return session.stream ? session.stream->size() : session.whole.size();
 }
 
 // What this picture's coefficients need, as its header lays them out.
@@ -181,7 +232,7 @@ void readIccProfile(Session& session)
 
 // Everything between setjmp and the jump back is C or trivially
 // destructible, so the jump skips no destructor.
-DecodeStatus decode(Session& session, FileBytes file, QImage& picture)
+DecodeStatus decode(Session& session, QImage& picture)
 {
     jpeg_decompress_struct& info = session.info;
     info.err = jpeg_std_error(&session.errors.pub);
@@ -198,7 +249,7 @@ DecodeStatus decode(Session& session, FileBytes file, QImage& picture)
     jpeg_create_decompress(&info);
     session.progress.progress_monitor = limitScans;
     info.progress = &session.progress;
-    attachSource(session, file);
+    attachSource(session);
     jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
     jpeg_save_markers(&info, JPEG_APP0 + 2, 0xFFFF);
     jpeg_read_header(&info, TRUE);
@@ -213,7 +264,7 @@ DecodeStatus decode(Session& session, FileBytes file, QImage& picture)
     if (!pictureSizeAllowed(info.output_width, info.output_height))
         jumpBack(reinterpret_cast<j_common_ptr>(&info));
     session.failure = DecodeStatus::Truncated;
-    if (!dataCanFill(info.output_width, info.output_height, mostMade(file.size(), 1, kMostJpegPixelsPerByte)))
+    if (!dataCanFill(info.output_width, info.output_height, mostMade(fileSizeOf(session), 1, kMostJpegPixelsPerByte)))
         jumpBack(reinterpret_cast<j_common_ptr>(&info));
     session.failure = DecodeStatus::TooLarge;
     if (!allocatePicture(info.output_width, info.output_height, false, picture))
@@ -241,6 +292,19 @@ void convertColours(Session& session, QImage& picture)
     }
 }
 
+DecodeStatus decodeAndFinish(Session& session, QImage& picture)
+{
+    const DecodeStatus status = decode(session, picture);
+    if (status != DecodeStatus::Ok)
+        return status;
+    convertColours(session, picture);
+    if (!applyOrientation(picture, session.orientation)) {
+        picture = QImage();
+        return DecodeStatus::TooLarge;
+    }
+    return DecodeStatus::Ok;
+}
+
 } // namespace
 
 bool mayBeJpeg(FileBytes head, std::uint64_t)
@@ -254,15 +318,23 @@ DecodeStatus readJpeg(FileBytes file, QImage& picture)
     if (!mayBeJpeg(headOf(file), file.size()))
         return DecodeStatus::NotThisFormat;
     Session session{};
-    const DecodeStatus status = decode(session, file, picture);
-    if (status != DecodeStatus::Ok)
-        return status;
-    convertColours(session, picture);
-    if (!applyOrientation(picture, session.orientation)) {
-        picture = QImage();
+    session.whole = file;
+    return decodeAndFinish(session, picture);
+}
+
+DecodeStatus streamJpeg(ByteSource& file, QImage& picture)
+{
+    picture = QImage();
+    FileHead head;
+    if (!mayBeJpeg(readHead(file, head), file.size()))
+        return DecodeStatus::NotThisFormat;
+    const std::unique_ptr<std::uint8_t[]> piece(new (std::nothrow) std::uint8_t[kStreamPieceBytes]);
+    if (!piece)
         return DecodeStatus::TooLarge;
-    }
-    return DecodeStatus::Ok;
+    Session session{};
+    session.stream = &file;
+    session.piece = piece.get();
+    return decodeAndFinish(session, picture);
 }
 
 } // namespace imaging

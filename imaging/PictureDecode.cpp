@@ -5,6 +5,21 @@
 
 namespace imaging {
 
+namespace {
+
+DecodeStatus decodeWith(const ImageReader& reader, PictureFile& file, QImage& picture)
+{
+    if (reader.stream && file.size() > kStreamFilesAbove)
+        return reader.stream(file, picture);
+    // Read only once a reader may take the file.
+    const FileBytes bytes = file.bytes();
+    if (bytes.empty())
+        return DecodeStatus::Truncated;
+    return reader.read(bytes, picture);
+}
+
+} // namespace
+
 DecodedPicture decodePictureFile(const PicturePath& path)
 {
     DecodedPicture decoded;
@@ -14,12 +29,8 @@ DecodedPicture decodePictureFile(const PicturePath& path)
     for (const ImageReader& reader : readerTable()) {
         if (!reader.mayTake(file.head(), file.size()))
             continue;
-        // Read only once a reader may take the file.
-        const FileBytes bytes = file.bytes();
-        if (bytes.empty())
-            return decoded;
         QImage picture;
-        if (reader.read(bytes, picture) == DecodeStatus::Ok && !picture.isNull()) {
+        if (decodeWith(reader, file, picture) == DecodeStatus::Ok && !picture.isNull()) {
             decoded.pixels = std::move(picture);
             decoded.formatName = reader.name;
             break;

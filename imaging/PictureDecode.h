@@ -21,6 +21,11 @@ struct DecodedPicture {
     std::uint64_t byteCount() const { return static_cast<std::uint64_t>(pixels.sizeInBytes()); }
 };
 
+// Files larger than this go to a reader that can stream them piece by piece,
+// so that a huge picture's file is never held beside its pixels; smaller ones
+// are read whole, in one call.
+inline constexpr std::uint64_t kStreamFilesAbove = std::uint64_t{16} << 20;
+
 // Reads path and decodes it by content with the first reader that accepts it;
 // the pixels stay null when none does.
 DecodedPicture decodePictureFile(const PicturePath& path);

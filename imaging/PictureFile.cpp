@@ -36,7 +36,7 @@ bool PictureFile::open(const PicturePath& path)
     return m_status.st_size > 0 && size() <= kMaxDecodedPixels * kMaxBytesPerPixel;
 }
 
-bool PictureFile::readAt(std::uint8_t* out, std::size_t count, std::size_t offset, std::size_t& got) const
+bool PictureFile::readFully(std::uint8_t* out, std::size_t count, std::size_t offset, std::size_t& got) const
 {
     got = 0;
     while (got < count) {
@@ -52,6 +52,17 @@ bool PictureFile::readAt(std::uint8_t* out, std::size_t count, std::size_t offse
     return true;
 }
 
+std::size_t PictureFile::readAt(std::uint64_t offset, std::span<std::uint8_t> out)
+{
+    if (m_fd < 0 || offset >= size())
+        return 0;
+    const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), size() - offset));
+    std::size_t got = 0;
+    // A read that fails part way keeps what came before it.
+    readFully(out.data(), count, static_cast<std::size_t>(offset), got);
+    return got;
+}
+
 FileBytes PictureFile::head()
 {
     if (!m_headRead && m_fd >= 0) {
@@ -62,7 +73,7 @@ FileBytes PictureFile::head()
         if (m_whole) {
             m_headSize = std::min(m_wholeSize, kHeadBytes);
             std::memcpy(m_head, m_whole.get(), m_headSize);
-        } else if (!readAt(m_head, static_cast<std::size_t>(std::min<std::uint64_t>(size(), kHeadBytes)), 0, m_headSize)) {
+        } else if (!readFully(m_head, static_cast<std::size_t>(std::min<std::uint64_t>(size(), kHeadBytes)), 0, m_headSize)) {
             m_headSize = 0;
         }
     }
@@ -92,7 +103,7 @@ void PictureFile::readWhole()
     std::memcpy(m_whole.get(), m_head, known);
     std::size_t rest = 0;
     const bool headWhole = !m_headRead || known == std::min(total, kHeadBytes);
-    if (headWhole && readAt(m_whole.get() + known, total - known, known, rest))
+    if (headWhole && readFully(m_whole.get() + known, total - known, known, rest))
         m_wholeSize = known + rest;
     else
         m_wholeSize = known;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imaging/ByteSource.h"
 #include "imaging/ImageReader.h"
 #include "imaging/LargeBuffer.h"
 #include "imaging/PicturePath.h"
@@ -16,11 +17,11 @@ namespace imaging {
 // opening never waits: a FIFO, socket or device is refused by its status
 // without being read. The head comes first, so readers can say from it
 // whether the file can be theirs; the whole file is read only when one may,
-// or with the head when it is small.
-class PictureFile {
+// or with the head when it is small. A reader may instead stream it.
+class PictureFile : public ByteSource {
 public:
     PictureFile() = default;
-    ~PictureFile();
+    ~PictureFile() override;
     PictureFile(const PictureFile&) = delete;
     PictureFile& operator=(const PictureFile&) = delete;
 
@@ -31,15 +32,17 @@ public:
 
     // The opened file's status: device, inode, size, modification time.
     const struct stat& status() const { return m_status; }
-    std::uint64_t size() const { return static_cast<std::uint64_t>(m_status.st_size); }
+    std::uint64_t size() const override { return static_cast<std::uint64_t>(m_status.st_size); }
 
     // The first kHeadBytes of the file (fewer in a shorter file), read once.
     FileBytes head();
     // The whole file, read once; empty when it cannot be read or held.
     FileBytes bytes();
+    // A piece of the file, read now with pread, never past size().
+    std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> out) override;
 
 private:
-    bool readAt(std::uint8_t* out, std::size_t count, std::size_t offset, std::size_t& got) const;
+    bool readFully(std::uint8_t* out, std::size_t count, std::size_t offset, std::size_t& got) const;
     void readWhole();
 
     int m_fd = -1;

@@ -1,9 +1,9 @@
-// PNG through libpng 1.6, fed the whole file at once through its
-// progressive reader, which hands over each row as soon as its data has
-// arrived: a file cut short still shows every row it holds. libpng reports
-// errors by calling back; ours jumps straight back to decode, crossing only
-// libpng's C frames and our callbacks, which keep all their state in the
-// session.
+// PNG through libpng 1.6, fed the whole file at once, or a large file piece
+// by piece, through its progressive reader, which hands over each row as
+// soon as its data has arrived: a file cut short still shows every row it
+// holds. libpng reports errors by calling back; ours jumps straight back to
+// decode, crossing only libpng's C frames, our callbacks, which keep all
+// their state in the session, and the feed, which holds nothing to destroy.
 #include "imaging/CheckedSize.h"
 #include "imaging/ColourConversion.h"
 #include "imaging/Readers.h"
@@ -13,6 +13,7 @@
 #include <cmath>
 #include <csetjmp>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <optional>
 #include <vector>
@@ -34,18 +35,18 @@ constexpr png_uint_32 kImageDataChunk = 'I' << 24 | 'D' << 16 | 'A' << 8 | 'T';
 
 // A file this small cannot hold the rows it declares: refuse it before
 // allocating the picture.
-bool storedDataCouldFit(png_structp png, png_infop info, std::size_t fileSize)
+bool storedDataCouldFit(png_structp png, png_infop info, std::uint64_t fileSize)
 {
     const std::uint64_t bits = std::uint64_t{png_get_image_width(png, info)} * png_get_bit_depth(png, info)
         * png_get_channels(png, info);
     const std::uint64_t storedRowBytes = (bits + 7) / 8 + 1;  // and the filter byte
-    return storedRowBytes * png_get_image_height(png, info) <= std::uint64_t{fileSize} * kMostInflatedPerByte;
+    return storedRowBytes * png_get_image_height(png, info) <= fileSize * kMostInflatedPerByte;
 }
 
 struct Session {
-    Session(FileBytes bytes, QImage& out) : file(bytes), picture(out) {}
+    Session(std::uint64_t size, QImage& out) : fileSize(size), picture(out) {}
 
-    FileBytes file;
+    std::uint64_t fileSize;
     QImage& picture;
     DecodeStatus failure = DecodeStatus::Corrupt;
     png_structp png = nullptr;
@@ -200,7 +201,7 @@ void onHeader(png_structp png, png_infop info)
     if (!pictureSizeAllowed(width, height))
         png_longjmp(png, 1);
     session->failure = DecodeStatus::Truncated;
-    if (!storedDataCouldFit(png, info, session->file.size()))
+    if (!storedDataCouldFit(png, info, session->fileSize))
         png_longjmp(png, 1);
     session->alpha = requestTransformations(png, info);
     session->failure = DecodeStatus::TooLarge;
@@ -250,7 +251,32 @@ DecodeStatus finishCutShort(Session& session)
     return DecodeStatus::Ok;
 }
 
-DecodeStatus decode(Session& session)
+// How the file reaches libpng, which only reads the bytes it is given.
+struct Feed {
+    FileBytes whole;
+    ByteSource* stream = nullptr;
+    std::uint8_t* piece = nullptr;
+};
+
+// A streamed file goes piece by piece until the picture has ended or the
+// file has.
+void feedFile(Session& session, const Feed& feed)
+{
+    if (!feed.stream) {
+        png_process_data(session.png, session.info, const_cast<png_bytep>(feed.whole.data()), feed.whole.size());
+        return;
+    }
+    std::uint64_t offset = 0;
+    while (!session.ended) {
+        const std::size_t got = feed.stream->readAt(offset, {feed.piece, kStreamPieceBytes});
+        if (got == 0)
+            return;
+        png_process_data(session.png, session.info, feed.piece, got);
+        offset += got;
+    }
+}
+
+DecodeStatus decode(Session& session, const Feed& feed)
 {
     session.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &session, jumpBack, stayQuiet, nullptr, takeBlock,
                                            returnBlock);
@@ -274,10 +300,17 @@ DecodeStatus decode(Session& session)
     png_set_keep_unknown_chunks(session.png, PNG_HANDLE_CHUNK_NEVER, kProfileChunk, 1);
     png_set_read_user_chunk_fn(session.png, &session, takeProfileChunk);
     png_set_progressive_read_fn(session.png, &session, onHeader, onRow, onEnd);
-    // libpng only reads the bytes it is given.
-    png_process_data(session.png, session.info, const_cast<png_bytep>(session.file.data()), session.file.size());
+    feedFile(session, feed);
     png_destroy_read_struct(&session.png, &session.info, nullptr);
     return session.ended ? DecodeStatus::Ok : finishCutShort(session);
+}
+
+DecodeStatus decodeAndConvert(Session& session, const Feed& feed)
+{
+    const DecodeStatus status = decode(session, feed);
+    if (status == DecodeStatus::Ok)
+        convertToDisplay(session.picture, session.profile, session.samples);
+    return status;
 }
 
 } // namespace
@@ -292,11 +325,21 @@ DecodeStatus readPng(FileBytes file, QImage& picture)
     picture = QImage();
     if (!mayBePng(headOf(file), file.size()))
         return DecodeStatus::NotThisFormat;
-    Session session{file, picture};
-    const DecodeStatus status = decode(session);
-    if (status == DecodeStatus::Ok)
-        convertToDisplay(picture, session.profile, session.samples);
-    return status;
+    Session session{file.size(), picture};
+    return decodeAndConvert(session, Feed{file});
+}
+
+DecodeStatus streamPng(ByteSource& file, QImage& picture)
+{
+    picture = QImage();
+    FileHead head;
+    if (!mayBePng(readHead(file, head), file.size()))
+        return DecodeStatus::NotThisFormat;
+    const std::unique_ptr<std::uint8_t[]> piece(new (std::nothrow) std::uint8_t[kStreamPieceBytes]);
+    if (!piece)
+        return DecodeStatus::TooLarge;
+    Session session{file.size(), picture};
+    return decodeAndConvert(session, Feed{{}, &file, piece.get()});
 }
 
 } // namespace imaging

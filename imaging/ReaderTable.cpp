@@ -14,10 +14,10 @@ namespace {
 // private test format.
 constexpr ImageReader kReaders[] = {
     {"BMP", mayBeBmp, readBmp},
-    {"JPEG", mayBeJpeg, readJpeg},
+    {"JPEG", mayBeJpeg, readJpeg, streamJpeg},
     {"GIF", mayBeGif, readGif},
-    {"PNG", mayBePng, readPng},
-    {"TIFF", mayBeTiff, readTiff},
+    {"PNG", mayBePng, readPng, streamPng},
+    {"TIFF", mayBeTiff, readTiff, streamTiff},
     {"Targa", mayBeTarga, readTarga},
     {"PCX", mayBePcx, readPcx},
     {"JPEG 2000 code stream", mayBeJpeg2000CodeStream, readJpeg2000CodeStream},

@@ -6,15 +6,18 @@
 // the decode. The detection order lives in ReaderTable.cpp.
 namespace imaging {
 
-// Library-backed readers.
+// Library-backed readers; JPEG, PNG and TIFF can also stream the file.
 bool mayBeJpeg(FileBytes head, std::uint64_t fileSize);
 DecodeStatus readJpeg(FileBytes file, QImage& picture);
+DecodeStatus streamJpeg(ByteSource& file, QImage& picture);
 bool mayBePng(FileBytes head, std::uint64_t fileSize);
 DecodeStatus readPng(FileBytes file, QImage& picture);
+DecodeStatus streamPng(ByteSource& file, QImage& picture);
 bool mayBeGif(FileBytes head, std::uint64_t fileSize);
 DecodeStatus readGif(FileBytes file, QImage& picture);
 bool mayBeTiff(FileBytes head, std::uint64_t fileSize);
 DecodeStatus readTiff(FileBytes file, QImage& picture);
+DecodeStatus streamTiff(ByteSource& file, QImage& picture);
 bool mayBeJpeg2000CodeStream(FileBytes head, std::uint64_t fileSize);
 DecodeStatus readJpeg2000CodeStream(FileBytes file, QImage& picture);
 bool mayBeJp2(FileBytes head, std::uint64_t fileSize);

@@ -1,8 +1,9 @@
-// TIFF through libtiff's client procedures over the file's bytes, first page
-// only. 8-bit chunky RGB, what scanners and editors write most, is decoded
-// straight into the picture; every other layout is converted by libtiff's
-// RGBA interface, which knows every photometric and codec combination
-// Debian's libtiff decodes.
+// TIFF through libtiff's client procedures over the file's bytes, or over
+// the file itself when it is streamed, first page only. 8-bit chunky RGB,
+// what scanners and editors write most, is decoded straight into the
+// picture; every other layout is converted by libtiff's RGBA interface,
+// which knows every photometric and codec combination Debian's libtiff
+// decodes.
 #include "imaging/CheckedSize.h"
 #include "imaging/ColourConversion.h"
 #include "imaging/LargeBuffer.h"
@@ -30,9 +31,13 @@ namespace {
 // tiles need more reopens the file with what they need.
 constexpr std::uint64_t kDirectoryAllocationLimit = std::uint64_t{256} << 20;
 
+// The whole file in memory, or a large file read as libtiff asks for it.
 struct Source {
-    FileBytes file;
+    FileBytes whole;
+    ByteSource* stream;
     toff_t position;
+
+    std::uint64_t size() const { return stream ? stream->size() : whole.size(); }
 };
 
 Source& sourceOf(thandle_t handle)
@@ -43,12 +48,16 @@ Source& sourceOf(thandle_t handle)
 tmsize_t readBytes(thandle_t handle, void* out, tmsize_t length)
 {
     Source& source = sourceOf(handle);
-    if (length <= 0 || source.position >= source.file.size())
+    if (length <= 0 || source.position >= source.size())
         return 0;
-    const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(length), source.file.size() - source.position);
-    std::memcpy(out, source.file.data() + source.position, count);
-    source.position += count;
-    return static_cast<tmsize_t>(count);
+    const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(length), source.size() - source.position);
+    std::size_t got = count;
+    if (source.stream)
+        got = source.stream->readAt(source.position, {static_cast<std::uint8_t*>(out), count});
+    else
+        std::memcpy(out, source.whole.data() + source.position, count);
+    source.position += got;
+    return static_cast<tmsize_t>(got);
 }
 
 tmsize_t refuseWrite(thandle_t, void*, tmsize_t)
@@ -63,7 +72,7 @@ toff_t seekTo(thandle_t handle, toff_t offset, int whence)
     if (whence == SEEK_CUR)
         base = source.position;
     else if (whence == SEEK_END)
-        base = source.file.size();
+        base = source.size();
     toff_t target = 0;
     if (__builtin_add_overflow(base, offset, &target))
         return static_cast<toff_t>(-1);
@@ -78,15 +87,18 @@ int closeNothing(thandle_t)
 
 toff_t sizeOf(thandle_t handle)
 {
-    return sourceOf(handle).file.size();
+    return sourceOf(handle).size();
 }
 
-// The file is already in memory, so libtiff may read strips in place.
+// A file already in memory lets libtiff read strips in place; a streamed one
+// is read strip by strip.
 int mapWhole(thandle_t handle, void** base, toff_t* size)
 {
     Source& source = sourceOf(handle);
-    *base = const_cast<std::uint8_t*>(source.file.data());
-    *size = source.file.size();
+    if (source.stream)
+        return 0;
+    *base = const_cast<std::uint8_t*>(source.whole.data());
+    *size = source.whole.size();
     return 1;
 }
 
@@ -253,15 +265,18 @@ bool isChunkyRgb8(TIFF* tiff)
         && (!TIFFIsTiled(tiff) || tilesFitPicture(tiff));
 }
 
-// An uncompressed strip that lies whole inside the file, with its bits in
-// the usual order, is already the stored rows: nothing needs to copy it.
+// An uncompressed strip that lies whole inside the file in memory, with its
+// bits in the usual order, is already the stored rows: nothing needs to copy
+// it. (Streamed, libtiff reads such a strip straight into the picture.)
 const std::uint8_t* storedStripInFile(TIFF* tiff, std::uint32_t strip, std::size_t size)
 {
     std::uint16_t fillOrder = 0;
     TIFFGetFieldDefaulted(tiff, TIFFTAG_FILLORDER, &fillOrder);
-    if (compressionOf(tiff) != COMPRESSION_NONE || fillOrder != FILLORDER_MSB2LSB || strip >= TIFFNumberOfStrips(tiff))
+    const Source& source = sourceOf(TIFFClientdata(tiff));
+    if (source.stream || compressionOf(tiff) != COMPRESSION_NONE || fillOrder != FILLORDER_MSB2LSB
+        || strip >= TIFFNumberOfStrips(tiff))
         return nullptr;
-    const FileBytes file = sourceOf(TIFFClientdata(tiff)).file;
+    const FileBytes file = source.whole;
     const std::uint64_t offset = TIFFGetStrileOffset(tiff, strip);
     if (TIFFGetStrileByteCount(tiff, strip) < size || offset > file.size() || file.size() - offset < size)
         return nullptr;
@@ -391,19 +406,8 @@ SampleModel samplesOf(TIFF* tiff)
     return photometric == PHOTOMETRIC_MINISBLACK ? SampleModel::Grey : SampleModel::Colour;
 }
 
-} // namespace
-
-bool mayBeTiff(FileBytes head, std::uint64_t)
+DecodeStatus decode(Source& source, QImage& picture)
 {
-    return hasTiffSignature(head);
-}
-
-DecodeStatus readTiff(FileBytes file, QImage& picture)
-{
-    picture = QImage();
-    if (!mayBeTiff(headOf(file), file.size()))
-        return DecodeStatus::NotThisFormat;
-    Source source{file, 0};
     TiffHandle tiff = open(source, kDirectoryAllocationLimit);
     if (!tiff)
         return DecodeStatus::Corrupt;
@@ -414,7 +418,7 @@ DecodeStatus readTiff(FileBytes file, QImage& picture)
         return DecodeStatus::TooLarge;
     if (!codecBuiltIn(tiff.get()))
         return DecodeStatus::Unsupported;
-    const StoredData stored = storedData(tiff.get(), file.size());
+    const StoredData stored = storedData(tiff.get(), source.size());
     if (!dataCanFill(width, height, mostPixels(tiff.get(), stored.total, width)))
         return DecodeStatus::Truncated;
     if (const std::uint64_t needed = neededSingleAllocation(tiff.get(), stored); needed > kDirectoryAllocationLimit) {
@@ -429,6 +433,32 @@ DecodeStatus readTiff(FileBytes file, QImage& picture)
     else
         convertToDisplay(picture, profileOf(tiff.get()), samplesOf(tiff.get()));
     return status;
+}
+
+} // namespace
+
+bool mayBeTiff(FileBytes head, std::uint64_t)
+{
+    return hasTiffSignature(head);
+}
+
+DecodeStatus readTiff(FileBytes file, QImage& picture)
+{
+    picture = QImage();
+    if (!mayBeTiff(headOf(file), file.size()))
+        return DecodeStatus::NotThisFormat;
+    Source source{file, nullptr, 0};
+    return decode(source, picture);
+}
+
+DecodeStatus streamTiff(ByteSource& file, QImage& picture)
+{
+    picture = QImage();
+    FileHead head;
+    if (!mayBeTiff(readHead(file, head), file.size()))
+        return DecodeStatus::NotThisFormat;
+    Source source{{}, &file, 0};
+    return decode(source, picture);
 }
 
 } // namespace imaging
