@@ -10,8 +10,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 lumora=$1
 begin_viewer_walk
 
-# 120 million pixels: seconds to decode.
-python3 "$here/make_big_png.py" "$work/pics/huge.png" 12000 10000
+# 100 million pixels made slow to decode: seconds.
+python3 "$here/make_big_png.py" "$work/pics/huge.png" 10000 10000
 
 start_viewer "$lumora"
 
@@ -48,12 +48,11 @@ still_decoding "the ping"
 echo "answered _NET_WM_PING in $answer ms"
 
 read -r x y w h < <(frame_geometry "$win")
-python3 "$here/x11_probe.py" cover "$x" "$y" "$w" "$h" 700 &
-cover=$!
-sleep 0.4
+coproc cover { python3 "$here/x11_probe.py" cover "$x" "$y" "$w" "$h" 500; }
+read -r -t 10 covered <&"${cover[0]}" || fail "the cover did not show"
 screenshot "$shots/1-covered.png"
-[ "$(magenta_pixels "$shots/1-covered.png")" -gt 0 ] || fail "the cover did not show"
-wait "$cover"
+[ "$(magenta_pixels "$shots/1-covered.png")" -gt 0 ] || fail "the cover did not show ($covered)"
+wait "$cover_PID"
 repainted=
 for _ in $(seq 10); do
   screenshot "$shots/2-uncovered.png"

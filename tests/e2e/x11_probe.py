@@ -5,8 +5,9 @@
       Sends the window manager's _NET_WM_PING to WINDOW and prints the
       milliseconds its answer took; exits 1 when none came in time.
   x11_probe.py cover X Y W H HOLD_MS
-      Lays a magenta window over the rectangle for HOLD_MS, then takes it
-      away, which leaves the pixels under it for their window to repaint.
+      Lays a magenta window over the rectangle, says "covered" once it is
+      there, and takes it away HOLD_MS later, which leaves the pixels under
+      it for their window to repaint.
 """
 import ctypes
 import ctypes.util
@@ -93,8 +94,9 @@ def ping(window, timeout_ms):
     root = x11.XDefaultRootWindow(display)
     protocols = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
     net_wm_ping = x11.XInternAtom(display, b"_NET_WM_PING", 0)
-    # The answer goes to the root window, to those listening there.
-    x11.XSelectInput(display, root, SUBSTRUCTURE_NOTIFY_MASK)
+    # The answer goes to the root window, to the window manager and to those
+    # that listen there for structure changes; toolkits differ in which.
+    x11.XSelectInput(display, root, STRUCTURE_NOTIFY_MASK | SUBSTRUCTURE_NOTIFY_MASK)
     stamp = int(time.time() * 1000) & 0x7FFFFFFF
     message = Event()
     message.xclient.type = CLIENT_MESSAGE
@@ -138,6 +140,7 @@ def cover(x, y, width, height, hold_ms):
         if event.type == MAP_NOTIFY:
             break
     x11.XSync(display, 0)
+    print("covered", flush=True)
     time.sleep(hold_ms / 1000)
     x11.XDestroyWindow(display, window)
     x11.XSync(display, 0)

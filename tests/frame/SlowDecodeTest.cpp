@@ -126,6 +126,7 @@ TEST_F(SlowDecode, ClosingTheWindowDuringADecodeGivesItUp)
     EXPECT_TRUE(frame->pane().folderList.isEmpty());
     EXPECT_TRUE(settings.readBinary(QStringLiteral("Settings"), QStringLiteral("Window Position")));
     frame.reset();
+    decoder = nullptr;
     EXPECT_EQ(gate.finished(), 0) << "going away waited for the decode";
 
     gate.open();
