@@ -84,6 +84,9 @@ TEST_P(SlowDecodeSequences, CommandsWaitAndRunInOrderOnceThePictureIsShown)
     for (const std::uint16_t id : s.during)
         give(id, id == Open ? *answer++ : nullptr);
     expectLoadingAfter(QString::fromLatin1(s.start));
+    // Every decode of b.png waits at the gate: a decode ahead of it under
+    // way is taken over, not repeated.
+    EXPECT_EQ(gate.started(), 1);
 
     gate.open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->IsLoading(); }, 20'000));
@@ -96,8 +99,6 @@ TEST_P(SlowDecodeSequences, CommandsWaitAndRunInOrderOnceThePictureIsShown)
     EXPECT_EQ(enabled(Next), s.nextAfter);
     EXPECT_EQ(enabled(Previous), s.previousAfter);
     EXPECT_EQ(enabled(Zoom100), open);
-    // The decode ahead of b.png, if any, was taken over, not repeated.
-    EXPECT_EQ(gate.started(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
