@@ -65,7 +65,9 @@ void CPictureHolder::endLoading()
 {
     m_loading = false;
     m_busyCursorDelay.stop();
-    unsetCursor();
+    // Unsetting costs a walk over the children even when nothing was set.
+    if (testAttribute(Qt::WA_SetCursor))
+        unsetCursor();
 }
 
 void CPictureHolder::UnloadPicture()
