@@ -85,6 +85,14 @@ void ScanFolderOnly(benchmark::State& state)
     }
 }
 
+// Pictures decode off the interface thread: an open ends when its picture
+// is shown (and painted, as the view repaints it at once).
+void waitUntilShown(CPictalFrame& frame)
+{
+    while (frame.IsLoading())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 struct ShownFrame {
     QTemporaryDir settingsDir;
     platform::SettingsStore settings{settingsDir.filePath(QStringLiteral("s.conf"))};
@@ -109,6 +117,7 @@ void OpenToFirstPaint(benchmark::State& state)
         shown.frame.pane().ClosePicture();
         state.ResumeTiming();
         shown.frame.OpenAndList(corpus().picture);
+        waitUntilShown(shown.frame);
         benchmark::DoNotOptimize(shown.frame.pane().currentPosition);
     }
 }
@@ -122,6 +131,7 @@ void StepToFirstPaint(benchmark::State& state)
     ShownFrame shown;
     CPicturePane& pane = shown.frame.pane();
     shown.frame.OpenAndList(corpus().first);
+    waitUntilShown(shown.frame);
     for (auto _ : state) {
         state.PauseTiming();
         const bool forward = pane.currentPosition == 0;
@@ -132,6 +142,7 @@ void StepToFirstPaint(benchmark::State& state)
             QThread::msleep(1);
         state.ResumeTiming();
         shown.frame.SendCommand(forward ? cmd::NextImage : cmd::PreviousImage);
+        waitUntilShown(shown.frame);
         benchmark::DoNotOptimize(pane.currentPosition);
     }
 }

@@ -7,7 +7,7 @@ set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security -Wdate-time)
 # Fortified library calls need the optimiser, and would hide calls from the
 # sanitizers' own checks.
-if(NOT LUMORA_SANITIZE)
+if(NOT LUMORA_SANITIZE AND NOT LUMORA_SANITIZE_THREAD)
   add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
 endif()
 

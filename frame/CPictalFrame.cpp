@@ -25,8 +25,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-CPictalFrame::CPictalFrame(platform::SettingsStore& settings)
+CPictalFrame::CPictalFrame(platform::SettingsStore& settings, imaging::NeighbourCache::Decoder decoder)
     : m_settings(settings)
+    , m_decoder(std::move(decoder))
 {
     setObjectName(QStringLiteral("CPictalFrame"));
     // Without a stored placement the window opens at a size fit for viewing
@@ -39,7 +40,7 @@ CPictalFrame::~CPictalFrame() = default;
 
 bool CPictalFrame::LoadFrame()
 {
-    m_pane = new CPicturePane(m_settings, this);
+    m_pane = new CPicturePane(m_settings, this, std::move(m_decoder));
     m_pane->setObjectName(QString::number(cmd::FirstPane));
     setCentralWidget(m_pane);
     setPaneCommandMap(&m_pane->commandMap());
@@ -82,19 +83,48 @@ bool CPictalFrame::createToolBar()
 void CPictalFrame::mapFrameCommands()
 {
     CommandMap& map = frameCommandMap();
-    map.onCommand(cmd::FileOpen, [this] { OpenAndList(); });
-    map.onCommand(cmd::FileClose, [this] { OnFileClose(); });
-    map.onCommand(cmd::NextImage, [this] { OnNextImage(); });
-    map.onCommand(cmd::PreviousImage, [this] { OnPreviousImage(); });
+    mapPictureCommand(cmd::FileOpen, [this] { OpenAndList(); });
+    mapPictureCommand(cmd::FileClose, [this] { OnFileClose(); });
+    mapPictureCommand(cmd::NextImage, [this] { OnNextImage(); });
+    mapPictureCommand(cmd::PreviousImage, [this] { OnPreviousImage(); });
     map.onCommand(cmd::AppAbout, [this] { RunAboutSheet(this, HomePageAddress()); });
     // When no page can be opened nothing is shown, so the answers are unused.
     map.onCommand(cmd::HelpOnline, [] { OpenWebPage(OnlineHelpAddress(), SW_SHOWNORMAL); });
     map.onCommand(cmd::WebHome, [] { OpenWebPage(HomePageAddress(), SW_SHOWNORMAL); });
     map.onCommand(cmd::WebForums, [] { OpenWebPage(ForumsAddress(), SW_SHOWNORMAL); });
+    // While a picture loads, stepping is taken and waits for it.
     map.onUpdate(cmd::NextImage, [this](CCmdUI& ui) {
-        ui.Enable(m_pane->currentPosition + 1 < m_pane->folderList.size());
+        ui.Enable(IsLoading() || m_pane->currentPosition + 1 < m_pane->folderList.size());
     });
-    map.onUpdate(cmd::PreviousImage, [this](CCmdUI& ui) { ui.Enable(m_pane->currentPosition > 0); });
+    map.onUpdate(cmd::PreviousImage, [this](CCmdUI& ui) { ui.Enable(IsLoading() || m_pane->currentPosition > 0); });
+}
+
+void CPictalFrame::mapPictureCommand(std::uint16_t id, std::function<void()> handler)
+{
+    frameCommandMap().onCommand(id, [this, handler = std::move(handler)] {
+        m_waitingCommands.push_back(handler);
+        runWaitingCommands();
+    });
+}
+
+void CPictalFrame::runWaitingCommands()
+{
+    // One at a time: a command that starts a load holds the rest until its
+    // picture is shown, when this runs again.
+    if (m_runningWaitingCommands)
+        return;
+    m_runningWaitingCommands = true;
+    while (!m_waitingCommands.empty() && !IsLoading()) {
+        const std::function<void()> command = std::move(m_waitingCommands.front());
+        m_waitingCommands.pop_front();
+        command();
+    }
+    m_runningWaitingCommands = false;
+}
+
+bool CPictalFrame::IsLoading() const
+{
+    return m_pane && m_pane->IsLoading();
 }
 
 void CPictalFrame::ShowAtSavedPlacement(int /*showCommand*/)
@@ -114,14 +144,12 @@ void CPictalFrame::ShowAtSavedPlacement(int /*showCommand*/)
 
 void CPictalFrame::changeEvent(QEvent* event)
 {
-    // Activating the frame gives the keyboard focus to the pane, not back to
-    // the child that last had it.
+    // Activating the frame gives the keyboard focus back to the control that
+    // had it when the frame was left (or was given it meanwhile), so the
+    // keys act at once; the pane takes it when none had it yet.
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_pane) {
-        if (m_viewFocusPending)
-            m_pane->view().setFocus(Qt::ActiveWindowFocusReason);
-        else
-            m_pane->setFocus(Qt::ActiveWindowFocusReason);
-        m_viewFocusPending = false;
+        QWidget* last = focusWidget();
+        (last ? last : m_pane)->setFocus(Qt::ActiveWindowFocusReason);
     }
     CXTFrameWnd::changeEvent(event);
 }
@@ -134,6 +162,8 @@ void CPictalFrame::closeEvent(QCloseEvent* event)
 
 void CPictalFrame::runCloseSequence()
 {
+    // A load under way is given up, and what waited for it with it.
+    m_waitingCommands.clear();
     m_pane->ClosePicture();
     // All values in one rewrite of the file: a failure then loses this
     // close's values, never those already there.
@@ -149,9 +179,13 @@ void CPictalFrame::runCloseSequence()
 
 void CPictalFrame::OpenAndList(const std::optional<QString>& path)
 {
-    if (!m_pane->OpenPicture(path))
-        return;
-    if (!path)
+    const bool throughDialog = !path;
+    m_pane->OpenPicture(path, [this, throughDialog] { listOpenedPicture(throughDialog); });
+}
+
+void CPictalFrame::listOpenedPicture(bool throughDialog)
+{
+    if (throughDialog)
         m_stepDirection = 1;
     const CPathParts parts(m_pane->currentPath);
     setWindowTitle(resource_strings::title() + QStringLiteral(" - [") + parts.name + parts.extension + u']');
@@ -160,10 +194,10 @@ void CPictalFrame::OpenAndList(const std::optional<QString>& path)
         folder += u'/';
     ScanFolder(folder, parts.name + parts.extension);
     m_pane->DecodeNeighbourAhead(m_stepDirection);
+    // Also while the frame is not active (the Open dialog has just closed):
+    // the view then gets the focus as the frame is activated.
     m_pane->view().setFocus(Qt::OtherFocusReason);
-    // An open through the dialog ends before the frame is active again; the
-    // view keeps the focus through that activation.
-    m_viewFocusPending = !isActiveWindow();
+    runWaitingCommands();
     UpdateCommandStates();
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "imaging/NeighbourCache.h"
 #include "toolkit/CXTFrameWnd.h"
 #include "toolkit/CXTWindowPlacement.h"
 #include "toolkit/NormalGeometryKeeper.h"
 
+#include <deque>
+#include <functional>
 #include <optional>
 
 class CXTMenuBar;
@@ -17,7 +20,9 @@ namespace platform { class SettingsStore; }
 class CPictalFrame : public CXTFrameWnd {
     Q_OBJECT
 public:
-    explicit CPictalFrame(platform::SettingsStore& settings);
+    // The pane's pictures are decoded with decoder.
+    explicit CPictalFrame(platform::SettingsStore& settings,
+                          imaging::NeighbourCache::Decoder decoder = imaging::decodePictureFile);
     ~CPictalFrame() override;
 
     // Builds the bars and the pane; false when any of them fails.
@@ -25,9 +30,11 @@ public:
     // Restores the placement saved at the last close and shows the window.
     void ShowAtSavedPlacement(int showCommand);
 
-    // Opens path (or asks for a file), names it in the title, lists its
-    // folder and gives the view the focus.
+    // Opens path (or asks for a file); once its picture is shown, names it
+    // in the title, lists its folder and gives the view the focus.
     void OpenAndList(const std::optional<QString>& path = std::nullopt);
+    // Whether a picture is being opened and is not shown yet.
+    bool IsLoading() const;
     // Rebuilds the pane's folder list from folder (ending in '/') and finds
     // fileName's position in it.
     void ScanFolder(const QString& folder, const QString& fileName);
@@ -43,12 +50,16 @@ protected:
 private:
     bool createToolBar();
     void mapFrameCommands();
+    void mapPictureCommand(std::uint16_t id, std::function<void()> handler);
+    void runWaitingCommands();
+    void listOpenedPicture(bool throughDialog);
     void runCloseSequence();
     void OnFileClose();
     void OnNextImage();
     void OnPreviousImage();
 
     platform::SettingsStore& m_settings;
+    imaging::NeighbourCache::Decoder m_decoder;
     CXTMenuBar* m_menuBar = nullptr;
     CXTToolBar* m_toolBar = nullptr;
     CXTStatusBar* m_statusBar = nullptr;
@@ -56,7 +67,10 @@ private:
     CXTWindowPlacement m_placement;
     // What the placement stores as the normal rectangle at close.
     NormalGeometryKeeper m_normalGeometry{*this};
-    bool m_viewFocusPending = false;
+    // Commands that change the picture, given while one loads: they run in
+    // order once it is shown, as they would after a load that blocked.
+    std::deque<std::function<void()>> m_waitingCommands;
+    bool m_runningWaitingCommands = false;
     // The way the user last stepped through the folder: +1 forward (also
     // after the Open dialog), -1 back.
     int m_stepDirection = 1;

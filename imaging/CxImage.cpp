@@ -1,19 +1,19 @@
 #include "imaging/CxImage.h"
 
 #include "imaging/DrawStretched.h"
-#include "imaging/NeighbourCache.h"
 
 CxImage::CxImage(std::uint32_t /*imageType*/) {}
 
 bool CxImage::Load(const QString& path, std::uint32_t /*imageType*/)
 {
+    // The old pixels go first, so they are not held beside the new ones.
     Destroy();
-    const imaging::PicturePath file(path);
-    imaging::DecodedPicture picture;
-    if (m_cache)
-        picture = m_cache->takeReady(file);
-    if (picture.pixels.isNull())
-        picture = imaging::decodePictureFile(file);
+    return Adopt(imaging::decodePictureFile(path));
+}
+
+bool CxImage::Adopt(imaging::DecodedPicture picture)
+{
+    Destroy();
     if (picture.pixels.isNull())
         return false;
     m_pixels = std::move(picture.pixels);

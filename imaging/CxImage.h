@@ -8,7 +8,6 @@
 #include <cstdint>
 
 class QPainter;
-namespace imaging { class NeighbourCache; }
 
 // The imaging component: one decoded picture, loaded by content and drawn
 // stretched with nearest-pixel sampling. Uses no widgets.
@@ -18,11 +17,11 @@ public:
     explicit CxImage(std::uint32_t imageType = 0);
 
     // Format 0 detects the format from the file's content. A file that does
-    // not decode leaves the image without pixel data. With a neighbour cache,
-    // a picture it holds of this very version of the file is taken instead.
+    // not decode leaves the image without pixel data.
     bool Load(const QString& path, std::uint32_t imageType = 0);
-    // The cache Load looks in first (none: always decode). Not owned.
-    void SetNeighbourCache(imaging::NeighbourCache* cache) { m_cache = cache; }
+    // Takes a picture decoded elsewhere (on another thread, or ahead) as if
+    // it had been loaded here; without pixels, the image has no pixel data.
+    bool Adopt(imaging::DecodedPicture picture);
 
     bool IsValid() const;
     std::uint32_t GetWidth() const;
@@ -47,5 +46,4 @@ private:
     QImage m_pixels;
     const char* m_formatName = "none";
     std::optional<imaging::FileIdentity> m_source;
-    imaging::NeighbourCache* m_cache = nullptr;
 };

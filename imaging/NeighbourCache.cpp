@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <sys/resource.h>
@@ -27,19 +28,34 @@ bool isOf(const DecodedPicture& picture, const QString& path)
 
 } // namespace
 
+struct NeighbourCache::ShownRequest {
+    PicturePath file;
+    // The version of the file when it was asked for: a picture decoded
+    // ahead is taken only if it is of this one.
+    std::optional<FileIdentity> version;
+    Delivery deliver;
+    std::uint64_t number = 0;
+};
+
 struct NeighbourCache::Shared {
     Decoder decoder;
     MemoryProbe availableMemory;
 
     std::mutex mutex;
-    std::condition_variable wake;     // the worker: a decode asked for, or stop
-    std::condition_variable finished; // the interface: a decode has ended
+    std::condition_variable wake;      // the ahead worker: a decode asked for, or stop
+    std::condition_variable shownWake; // the shown worker: a decode asked for, or stop
     std::vector<DecodedPicture> held;
     QString aheadPath;
     QString leftPath;
     std::optional<PicturePath> pending;
     std::optional<QString> running;
-    QString awaited;
+    // The shown picture asked for last, either queued for the shown worker
+    // or waiting for the decode ahead of its file; every request before it
+    // is void.
+    std::uint64_t shownNumber = 0;
+    std::optional<ShownRequest> shownQueued;
+    std::optional<ShownRequest> shownAwaiting;
+    bool shownRunning = false;
     bool stopping = false;
 
     std::uint64_t budget() const { return availableMemory() / 4; }
@@ -62,6 +78,19 @@ struct NeighbourCache::Shared {
         std::move(keep, held.end(), std::back_inserter(dropped));
         held.erase(keep, held.end());
     }
+
+    void voidShown()
+    {
+        ++shownNumber;
+        shownQueued.reset();
+        shownAwaiting.reset();
+    }
+
+    void queueShown(ShownRequest request)
+    {
+        shownQueued = std::move(request);
+        shownWake.notify_one();
+    }
 };
 
 NeighbourCache::NeighbourCache(Decoder decoder, MemoryProbe availableMemory)
@@ -74,36 +103,90 @@ NeighbourCache::NeighbourCache(Decoder decoder, MemoryProbe availableMemory)
 NeighbourCache::~NeighbourCache()
 {
     std::vector<DecodedPicture> dropped;
-    bool decoding = false;
+    bool decodingAhead = false;
+    bool decodingShown = false;
     {
         std::lock_guard lock(m_shared->mutex);
-        m_shared->stopping = true;
-        m_shared->pending.reset();
-        dropped.swap(m_shared->held);
-        decoding = m_shared->running.has_value();
+        Shared& s = *m_shared;
+        s.stopping = true;
+        s.pending.reset();
+        s.voidShown();
+        dropped.swap(s.held);
+        decodingAhead = s.running.has_value();
+        decodingShown = s.shownRunning;
     }
     m_shared->wake.notify_all();
-    if (!m_worker.joinable())
-        return;
+    m_shared->shownWake.notify_all();
     // A decode under way may take long (a huge or slow file): it is left to
     // end by itself, holding only the shared state, which it releases.
-    if (decoding)
-        m_worker.detach();
-    else
-        m_worker.join();
+    for (auto [worker, decoding] : {std::pair{&m_aheadWorker, decodingAhead}, std::pair{&m_shownWorker, decodingShown}}) {
+        if (!worker->joinable())
+            continue;
+        if (decoding)
+            worker->detach();
+        else
+            worker->join();
+    }
 }
 
-void NeighbourCache::startWorker()
+bool NeighbourCache::startThread(std::thread& thread, void (*work)(const std::shared_ptr<Shared>&),
+                                 const std::shared_ptr<Shared>& shared)
 {
-    if (m_worker.joinable())
-        return;
+    if (thread.joinable())
+        return true;
+    // Started from the interface thread, whose priority a thread inherits.
     try {
-        m_worker = std::thread(work, m_shared);
+        thread = std::thread(work, shared);
+        return true;
     } catch (const std::system_error&) {
-        // Without a thread nothing is decoded ahead; stepping still works.
-        std::lock_guard lock(m_shared->mutex);
-        m_shared->pending.reset();
+        return false;
     }
+}
+
+std::optional<DecodedPicture> NeighbourCache::decodeShown(const PicturePath& file, Delivery deliver)
+{
+    const QString& path = file.name();
+    const std::optional<FileIdentity> now = identifyFile(file);
+    const bool threaded = startThread(m_shownWorker, workShown, m_shared);
+    std::optional<DecodedPicture> ready;
+    std::vector<DecodedPicture> dropped;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        Shared& s = *m_shared;
+        // A step has happened: what was asked for before is no longer ahead.
+        s.aheadPath.clear();
+        s.pending.reset();
+        s.voidShown();
+        auto held = std::find_if(s.held.begin(), s.held.end(), [&](const DecodedPicture& p) { return isOf(p, path); });
+        if (held != s.held.end()) {
+            if (now && held->source == now)
+                ready = std::move(*held);
+            else
+                dropped.push_back(std::move(*held));
+            s.held.erase(held);
+        }
+        s.dropAllBut(s.leftPath, QString(), dropped);
+        if (!ready && threaded) {
+            ShownRequest request{file, now, std::move(deliver), s.shownNumber};
+            // The decode ahead of this very file is not repeated: its
+            // picture is handed over when it ends.
+            if (now && s.running == path)
+                s.shownAwaiting = std::move(request);
+            else
+                s.queueShown(std::move(request));
+            return std::nullopt;
+        }
+    }
+    // Without a thread of its own the shown picture is decoded here.
+    if (!ready)
+        ready = m_shared->decoder(file);
+    return ready;
+}
+
+void NeighbourCache::cancelShown()
+{
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->voidShown();
 }
 
 void NeighbourCache::decodeAhead(const PicturePath& file)
@@ -118,7 +201,7 @@ void NeighbourCache::decodeAhead(const PicturePath& file)
         s.pending.reset();
         s.dropAllBut(s.leftPath, path, dropped);
         // Only regular files are decoded ahead: anything else is left to the
-        // interface's own load, exactly as without this cache.
+        // shown picture's own decode, exactly as without this cache.
         if (!now || s.running == path)
             return;
         auto ready = std::find_if(s.held.begin(), s.held.end(), [&](const DecodedPicture& p) { return isOf(p, path); });
@@ -130,7 +213,12 @@ void NeighbourCache::decodeAhead(const PicturePath& file)
         }
         s.pending = file;
     }
-    startWorker();
+    if (!startThread(m_aheadWorker, workAhead, m_shared)) {
+        // Without a thread nothing is decoded ahead; stepping still works.
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->pending.reset();
+        return;
+    }
     m_shared->wake.notify_one();
 }
 
@@ -154,35 +242,6 @@ void NeighbourCache::keepLeft(DecodedPicture picture)
         s.held.push_back(std::move(picture));
 }
 
-DecodedPicture NeighbourCache::takeReady(const PicturePath& file)
-{
-    const QString& path = file.name();
-    const std::optional<FileIdentity> now = identifyFile(file);
-    DecodedPicture ready;
-    std::vector<DecodedPicture> dropped;
-    std::unique_lock lock(m_shared->mutex);
-    Shared& s = *m_shared;
-    // A step has happened: what was asked for before is no longer ahead.
-    s.aheadPath.clear();
-    s.pending.reset();
-    if (now && s.running == path) {
-        s.awaited = path;
-        s.finished.wait(lock, [&] { return s.running != path; });
-        s.awaited.clear();
-    }
-    auto held = std::find_if(s.held.begin(), s.held.end(), [&](const DecodedPicture& p) { return isOf(p, path); });
-    if (held != s.held.end()) {
-        if (now && held->source == now)
-            ready = std::move(*held);
-        else
-            dropped.push_back(std::move(*held));
-        s.held.erase(held);
-    }
-    s.dropAllBut(s.leftPath, QString(), dropped);
-    lock.unlock();
-    return ready;
-}
-
 void NeighbourCache::clear()
 {
     std::vector<DecodedPicture> dropped;
@@ -202,7 +261,7 @@ QStringList NeighbourCache::heldPaths() const
     return paths;
 }
 
-void NeighbourCache::work(const std::shared_ptr<Shared>& shared)
+void NeighbourCache::workAhead(const std::shared_ptr<Shared>& shared)
 {
     ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kBackgroundNice);
     Shared& s = *shared;
@@ -230,14 +289,20 @@ void NeighbourCache::work(const std::shared_ptr<Shared>& shared)
 
         lock.lock();
         s.running.reset();
-        // A picture the interface is waiting for is taken at once, so it
-        // is handed over whatever is held; one ahead must fit beside it.
-        const bool awaited = path == s.awaited;
-        const bool fits = path == s.aheadPath && static_cast<int>(s.held.size()) < kMaxHeld
-            && s.heldBytes() + picture.byteCount() <= budget;
-        if (!s.stopping && isOf(picture, path) && !picture.pixels.isNull() && (awaited || fits))
+        if (s.shownAwaiting && s.shownAwaiting->file.name() == path) {
+            // The shown picture waited for this decode. Another version of
+            // the file, or none (too large for the budget), is decoded
+            // afresh by the shown worker.
+            ShownRequest request = std::move(*s.shownAwaiting);
+            s.shownAwaiting.reset();
+            if (!picture.pixels.isNull() && picture.source == request.version)
+                request.deliver(std::move(picture));
+            else
+                s.queueShown(std::move(request));
+        } else if (!s.stopping && isOf(picture, path) && !picture.pixels.isNull() && path == s.aheadPath
+                   && static_cast<int>(s.held.size()) < kMaxHeld && s.heldBytes() + picture.byteCount() <= budget) {
             s.held.push_back(std::move(picture));
-        s.finished.notify_all();
+        }
         if (!picture.pixels.isNull()) {
             // Not kept: freed without holding up the interface.
             lock.unlock();
@@ -247,4 +312,33 @@ void NeighbourCache::work(const std::shared_ptr<Shared>& shared)
     }
 }
 
+void NeighbourCache::workShown(const std::shared_ptr<Shared>& shared)
+{
+    Shared& s = *shared;
+    std::unique_lock lock(s.mutex);
+    for (;;) {
+        s.shownWake.wait(lock, [&] { return s.stopping || s.shownQueued; });
+        if (s.stopping)
+            return;
+        ShownRequest request = std::move(*s.shownQueued);
+        s.shownQueued.reset();
+        s.shownRunning = true;
+        lock.unlock();
+
+        DecodedPicture picture = s.decoder(request.file);
+
+        lock.lock();
+        s.shownRunning = false;
+        if (!s.stopping && request.number == s.shownNumber) {
+            request.deliver(std::move(picture));
+        } else if (!picture.pixels.isNull()) {
+            // Given up: freed without holding up the interface.
+            lock.unlock();
+            picture = DecodedPicture();
+            lock.lock();
+        }
+    }
+}
+
 } // namespace imaging
+

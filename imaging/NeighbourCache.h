@@ -8,19 +8,25 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace imaging {
 
-// Pictures held beside the shown one so that stepping through a folder does
-// not wait: the neighbour ahead, decoded on a background thread at lower
-// priority, and the picture just left. A held picture is handed out only for
-// the very same version of its file (see FileIdentity). At most two are held,
-// and never more than a quarter of the available memory together.
+// The pictures of a folder as the user steps through it. The shown picture
+// is decoded on a thread of its own so that the interface keeps answering;
+// beside it are held the neighbour ahead, decoded on a background thread at
+// lower priority, and the picture just left. A held picture is handed out
+// only for the very same version of its file (see FileIdentity), and no file
+// is decoded twice for one step. At most two are held, and never more than
+// a quarter of the available memory together.
 class NeighbourCache {
 public:
     using Decoder = std::function<DecodedPicture(const PicturePath& path)>;
     using MemoryProbe = std::function<std::uint64_t()>;
+    // Takes the shown picture on the thread that decoded it, with the cache
+    // locked: it hands the picture on and calls nothing of the cache.
+    using Delivery = std::function<void(DecodedPicture picture)>;
 
     static constexpr int kMaxHeld = 2;
 
@@ -31,16 +37,24 @@ public:
     NeighbourCache(const NeighbourCache&) = delete;
     NeighbourCache& operator=(const NeighbourCache&) = delete;
 
+    // The picture to show for path; asking is a step, which drops what was
+    // decoded ahead for other files. A held picture of this very version of
+    // the file comes back at once. Otherwise nothing comes back and deliver
+    // gets the picture once it is decoded (null pixels when the file does
+    // not decode): from the decode ahead of path under way if that gives
+    // this version, else from a decode of its own. Asking again, or
+    // cancelShown, means the delivery asked for before never comes.
+    std::optional<DecodedPicture> decodeShown(const PicturePath& path, Delivery deliver);
+    // The delivery asked for last never comes. A decode for it under way
+    // runs to its end (readers cannot be stopped) and its picture is dropped.
+    void cancelShown();
+
     // The neighbour to have ready next (empty: none). Replaces the one asked
     // for before; pictures other than it and the one just left are dropped.
     void decodeAhead(const PicturePath& path);
     // Keeps the picture just left, if the budget allows.
     void keepLeft(DecodedPicture picture);
-    // The held picture of path if the file is still the version it was
-    // decoded from; waits for a decode of path already under way. Null pixels
-    // when there is none.
-    DecodedPicture takeReady(const PicturePath& path);
-    // Drops everything held and asked for.
+    // Drops everything held and asked for ahead.
     void clear();
 
     // The paths of the pictures held now, oldest first.
@@ -48,11 +62,15 @@ public:
 
 private:
     struct Shared;
-    static void work(const std::shared_ptr<Shared>& shared);
-    void startWorker();
+    struct ShownRequest;
+    static void workAhead(const std::shared_ptr<Shared>& shared);
+    static void workShown(const std::shared_ptr<Shared>& shared);
+    static bool startThread(std::thread& thread, void (*work)(const std::shared_ptr<Shared>&),
+                            const std::shared_ptr<Shared>& shared);
 
     std::shared_ptr<Shared> m_shared;
-    std::thread m_worker;
+    std::thread m_aheadWorker;
+    std::thread m_shownWorker;
 };
 
 } // namespace imaging

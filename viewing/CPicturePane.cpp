@@ -10,16 +10,18 @@
 #include <QResizeEvent>
 #include <climits>
 
-CPicturePane::CPicturePane(platform::SettingsStore& settings, QWidget* parent)
+CPicturePane::CPicturePane(platform::SettingsStore& settings, QWidget* parent, imaging::NeighbourCache::Decoder decoder)
     : QWidget(parent)
     , m_settings(settings)
+    , m_holder(std::move(decoder))
     , m_chooser(std::make_unique<DialogPictureFileChooser>())
 {
     setFocusPolicy(Qt::StrongFocus);
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
     m_holder.Create(this, HolderId);
-    m_commands.onUpdate(cmd::FileClose, [this](CCmdUI& ui) { ui.Enable(!currentPath.isEmpty()); });
+    // While a picture loads, Close is taken and waits for it.
+    m_commands.onUpdate(cmd::FileClose, [this](CCmdUI& ui) { ui.Enable(!currentPath.isEmpty() || IsLoading()); });
     mapZoomCommands();
 }
 
@@ -52,7 +54,7 @@ QString CPicturePane::defaultImageFolder() const
     return QFile::encodeName(folder).size() >= PATH_MAX ? QString() : folder;
 }
 
-void CPicturePane::loadPicture(const QString& path)
+void CPicturePane::loadPicture(const QString& path, std::function<void()> loaded)
 {
     // Redraw what the closed dialog uncovered before the possibly slow
     // decode: only what is pending, nothing when nothing is.
@@ -60,23 +62,34 @@ void CPicturePane::loadPicture(const QString& path)
         QCoreApplication::sendPostedEvents(frame, QEvent::UpdateRequest);
     // As Close, but what is held for stepping stays: it may be this file.
     clearShownPicture();
-    m_holder.LoadPictureFile(path);
+    m_holder.LoadPictureFile(path, std::move(loaded));
 }
 
-bool CPicturePane::OpenPicture(const std::optional<QString>& path)
+bool CPicturePane::OpenPicture(const std::optional<QString>& path, std::function<void()> opened)
 {
     if (path) {
-        loadPicture(*path);
-        if (viewReady() && view().IsFitToWindow())
-            view().FitToWindow();
-        currentPath = *path;
+        loadPicture(*path, [this, shown = *path, opened = std::move(opened)] {
+            if (viewReady() && view().IsFitToWindow())
+                view().FitToWindow();
+            currentPath = shown;
+            opened();
+        });
         return true;
     }
 
     const std::optional<QString> chosen = m_chooser->chooseFile(this, defaultImageFolder());
     if (!chosen)
         return false;
-    loadPicture(*chosen);
+    loadPicture(*chosen, [this, shown = *chosen, opened = std::move(opened)] {
+        applyFirstOpenRule();
+        currentPath = shown;
+        opened();
+    });
+    return true;
+}
+
+void CPicturePane::applyFirstOpenRule()
+{
     if (firstOpen) {
         if (viewReady() && view().HasPicture()) {
             view().SetZoom(100);
@@ -86,8 +99,6 @@ bool CPicturePane::OpenPicture(const std::optional<QString>& path)
     } else if (viewReady() && view().IsFitToWindow()) {
         view().FitToWindow();
     }
-    currentPath = *chosen;
-    return true;
 }
 
 void CPicturePane::clearShownPicture()

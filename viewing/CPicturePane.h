@@ -6,6 +6,7 @@
 
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -19,15 +20,19 @@ class CPicturePane : public QWidget {
 public:
     static constexpr int HolderId = 100;
 
-    CPicturePane(platform::SettingsStore& settings, QWidget* parent = nullptr);
+    CPicturePane(platform::SettingsStore& settings, QWidget* parent = nullptr,
+                 imaging::NeighbourCache::Decoder decoder = imaging::decodePictureFile);
     ~CPicturePane() override;
 
     const CommandMap& commandMap() const { return m_commands; }
 
-    // Opens path, or asks for a file with the Open dialog when there is none.
-    // True when a file was opened (also when it did not decode), false when
-    // the user cancelled the dialog.
-    bool OpenPicture(const std::optional<QString>& path = std::nullopt);
+    // Opens path, or asks for a file with the Open dialog when there is none,
+    // and calls opened once its picture is shown (also when it did not
+    // decode). True when a file is being opened, false when the user
+    // cancelled the dialog.
+    bool OpenPicture(const std::optional<QString>& path, std::function<void()> opened);
+    // Whether a picture is being opened and is not shown yet.
+    bool IsLoading() const { return m_holder.IsLoading(); }
     // Empties the pane and drops every picture held for the next steps.
     void ClosePicture();
     // Has the neighbour one step in direction (+1 or -1) from the current
@@ -49,7 +54,8 @@ protected:
 private:
     bool viewReady() const;
     QString defaultImageFolder() const;
-    void loadPicture(const QString& path);
+    void loadPicture(const QString& path, std::function<void()> loaded);
+    void applyFirstOpenRule();
     void clearShownPicture();
     void mapZoomCommands();
     void mapFixedZoom(std::uint16_t id, int percent);

@@ -89,6 +89,29 @@ open_through_dialog() {
   sleep 0.2
 }
 
+# colour_box COLOUR SHOT: "W H X Y" of that colour's area inside the frame,
+# or "0 0 0 0".
+colour_box() {
+  read -r x y w h < <(frame_geometry "$win")
+  local box
+  box=$(convert "$2" -crop "${w}x${h}+${x}+${y}" +repage -fill black +opaque "$1" -format '%@' info:)
+  echo "${box//[x+]/ }"
+}
+
+# expect_colour_box COLOUR W H SHOT: waits until that colour's area is
+# W x H, keeping the last screenshot as SHOT; a loaded machine may take a
+# while to repaint.
+expect_colour_box() {
+  local got
+  for _ in $(seq 50); do
+    screenshot "$4"
+    got=$(colour_box "$1" "$4")
+    [ "${got% * *}" = "$2 $3" ] && return 0
+    sleep 0.1
+  done
+  fail "the $1 area is ${got% * *} in $(basename "$4"), expected $2 $3"
+}
+
 # largest_step "R G B" "R G B": the largest difference of one channel.
 largest_step() {
   read -r a b c <<<"$1"

@@ -17,28 +17,8 @@ convert -size 15000x300 xc:'#2040e0' -fill '#10c010' -draw "rectangle 14600,0 14
 
 start_viewer "$lumora"
 
-# colour_box COLOUR SHOT: "W H X Y" of that colour's area inside the frame,
-# or "0 0 0 0".
-colour_box() {
-  read -r x y w h < <(frame_geometry "$win")
-  local box
-  box=$(convert "$2" -crop "${w}x${h}+${x}+${y}" +repage -fill black +opaque "$1" -format '%@' info:)
-  echo "${box//[x+]/ }"
-}
 red_box() { colour_box '#d01010' "$1"; }
-
-# expect_red_box W H SHOT: waits until the red area is W x H, keeping the
-# last screenshot as SHOT; a loaded machine may take a while to repaint.
-expect_red_box() {
-  local got
-  for _ in $(seq 50); do
-    screenshot "$3"
-    got=$(red_box "$3")
-    [ "${got% * *}" = "$1 $2" ] && return 0
-    sleep 0.1
-  done
-  fail "the red area is ${got% * *} in $(basename "$3"), expected $1 $2"
-}
+expect_red_box() { expect_colour_box '#d01010' "$@"; }
 
 open_through_dialog "$work/pics/big.png"
 read -r x y w h < <(frame_geometry "$win")

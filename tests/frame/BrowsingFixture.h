@@ -73,11 +73,19 @@ struct BrowsingFixture : FrameFixture {
         file.write("not a picture");
     }
 
+    // Runs a command and waits until the picture it opens, if any, is shown:
+    // pictures decode off the interface thread.
+    void run(std::uint16_t id)
+    {
+        frame->SendCommand(id);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !frame->IsLoading(); }, 20'000)) << "command " << id;
+    }
+
     // File, Open with the dialog answering path.
     void openThroughDialog(const QString& fullPath)
     {
         answers.push_back(fullPath);
-        frame->SendCommand(57601);
+        run(Open);
     }
 
     QStringList listedNames() const

@@ -33,7 +33,7 @@ TEST_F(Browsing, OpenListsThePicturesOfTheFolderAndNamesTheFileInTheTitle)
     EXPECT_FALSE(enabled(Next));
 
     // A sub-folder with a picture's name is listed like a file and shows nothing.
-    frame->SendCommand(Previous);
+    run(Previous);
     EXPECT_EQ(frame->windowTitle(), kTitle + QStringLiteral(" - [album.jpg]"));
     EXPECT_FALSE(view().HasPicture());
     EXPECT_EQ(frame->pane().currentPosition, 1);
@@ -46,17 +46,17 @@ TEST_F(Browsing, NextAndPreviousStopAtBothEndsWithoutWrapping)
     openThroughDialog(path(QStringLiteral("img1.png")));
     ASSERT_EQ(listedNames(), (QStringList{"img1.png", "img2.png", "img10.png"}));
     EXPECT_FALSE(enabled(Previous));
-    frame->SendCommand(Previous);
+    run(Previous);
     EXPECT_EQ(frame->pane().currentPosition, 0);
 
     const QString expected[] = {"img2.png", "img10.png", "img10.png"};
     for (const QString& name : expected) {
-        frame->SendCommand(Next);
+        run(Next);
         EXPECT_EQ(frame->windowTitle(), kTitle + " - [" + name + "]");
     }
     EXPECT_FALSE(enabled(Next));
     EXPECT_TRUE(enabled(Previous));
-    frame->SendCommand(Previous);
+    run(Previous);
     EXPECT_EQ(frame->windowTitle(), kTitle + QStringLiteral(" - [img2.png]"));
 }
 
@@ -70,7 +70,7 @@ TEST_F(Browsing, AFileOutsideTheSixteenExtensionsOpensAtPositionZero)
     EXPECT_EQ(listedNames(), (QStringList{"first.png", "second.png"}));
     EXPECT_EQ(frame->pane().currentPosition, 0);
     EXPECT_FALSE(enabled(Previous));
-    frame->SendCommand(Next);
+    run(Next);
     EXPECT_EQ(frame->windowTitle(), kTitle + QStringLiteral(" - [second.png]"));
 }
 
@@ -81,7 +81,7 @@ TEST_F(Browsing, AFileDeletedAfterListingOpensAsBackgroundAndDropsOutOfTheList)
     makePicture(QStringLiteral("c.png"));
     openThroughDialog(path(QStringLiteral("a.png")));
     QFile::remove(path(QStringLiteral("b.png")));
-    frame->SendCommand(Next);
+    run(Next);
     EXPECT_EQ(frame->windowTitle(), kTitle + QStringLiteral(" - [b.png]"));
     EXPECT_FALSE(view().HasPicture());
     EXPECT_EQ(listedNames(), (QStringList{"a.png", "c.png"}));
@@ -114,7 +114,7 @@ TEST_F(Browsing, AnUndecodableFileIsNamedAndSteppingGoesOn)
     EXPECT_FALSE(view().HasPicture());
     EXPECT_FALSE(enabled(Zoom100));
     EXPECT_TRUE(enabled(Next));
-    frame->SendCommand(Next);
+    run(Next);
     EXPECT_TRUE(view().HasPicture());
 }
 
@@ -141,14 +141,14 @@ TEST_F(Browsing, StepsOverAFifoAndADeviceWithoutWaiting)
     openThroughDialog(path(QStringLiteral("a.png")));
     ASSERT_EQ(listedNames(), (QStringList{"a.png", "b.png", "c.png", "d.png"}));
     for (const char* name : {"b.png", "c.png"}) {
-        frame->SendCommand(Next);
+        run(Next);
         EXPECT_EQ(frame->windowTitle(), kTitle + " - [" + QString::fromLatin1(name) + "]");
         EXPECT_FALSE(view().HasPicture());
     }
     stepped = true;
     watchdog.join();
     EXPECT_FALSE(released) << "opening the FIFO waited for a writer";
-    frame->SendCommand(Next);
+    run(Next);
     EXPECT_TRUE(view().HasPicture());
 }
 
@@ -170,7 +170,7 @@ TEST_F(Browsing, NamesThatAreNotUtf8OpenWhenSteppedOnto)
     ASSERT_EQ(frame->pane().folderList.size(), 3);
     EXPECT_NE(frame->pane().folderList.at(1), frame->pane().folderList.at(2));
     for (int step = 1; step <= 2; ++step) {
-        frame->SendCommand(Next);
+        run(Next);
         EXPECT_EQ(frame->pane().currentPosition, step);
         EXPECT_TRUE(view().HasPicture()) << "step " << step;
     }
@@ -184,7 +184,7 @@ TEST_F(Browsing, CloseEmptiesEverythingAndDisablesItsCommands)
     makePicture(QStringLiteral("b.png"));
     openThroughDialog(path(QStringLiteral("a.png")));
     view().SetZoom(300);
-    frame->SendCommand(Close);
+    run(Close);
     EXPECT_EQ(frame->windowTitle(), kTitle);
     EXPECT_TRUE(frame->pane().folderList.isEmpty());
     EXPECT_TRUE(frame->pane().currentPath.isEmpty());
@@ -201,7 +201,7 @@ TEST_F(Browsing, CancellingTheDialogChangesNothing)
     makePicture(QStringLiteral("a.png"));
     openThroughDialog(path(QStringLiteral("a.png")));
     answers.push_back(std::nullopt);
-    frame->SendCommand(Open);
+    run(Open);
     EXPECT_EQ(frame->windowTitle(), kTitle + QStringLiteral(" - [a.png]"));
     EXPECT_TRUE(view().HasPicture());
     EXPECT_EQ(listedNames(), QStringList{"a.png"});
@@ -220,7 +220,7 @@ TEST_F(Browsing, TheDialogStartsInTheDefaultFolderUnlessItIsEmptyOrTooLong)
     for (const auto& c : cases) {
         settings.writeString(QStringLiteral("Options"), QStringLiteral("DefaultImageFolder"), c.stored);
         answers.push_back(std::nullopt);
-        frame->SendCommand(Open);
+        run(Open);
         EXPECT_EQ(dialogFolder, c.expected);
     }
 }

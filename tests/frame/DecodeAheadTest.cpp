@@ -33,15 +33,15 @@ TEST_F(SteppingAhead, HoldsTheNeighbourInTheDirectionOfTravelAndThePictureJustLe
         makePicture(QString::fromLatin1(name));
     openThroughDialog(path(QStringLiteral("a.png")));
     EXPECT_TRUE(becomesHeld({"b.png"}));
-    frame->SendCommand(Next);
+    run(Next);
     EXPECT_TRUE(becomesHeld({"a.png", "c.png"}));
-    frame->SendCommand(Next);
+    run(Next);
     EXPECT_TRUE(becomesHeld({"b.png", "d.png"}));
-    frame->SendCommand(Previous);
+    run(Previous);
     EXPECT_TRUE(becomesHeld({"a.png", "c.png"}));
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("Corvane Lumora 2003 - [b.png]"));
 
-    frame->SendCommand(Close);
+    run(Close);
     EXPECT_TRUE(heldNames().isEmpty());
 }
 
@@ -70,7 +70,7 @@ TEST_F(SteppingAhead, AFileChangedAfterItsDecodeAheadIsShownAsItIsNow)
         ASSERT_TRUE(becomesHeld({"b.bmp"}));
         c.change();
 
-        frame->SendCommand(Next);
+        run(Next);
         EXPECT_EQ(frame->windowTitle(), QStringLiteral("Corvane Lumora 2003 - [b.bmp]"));
         EXPECT_EQ(view().HasPicture(), c.shown);
         if (c.shown)

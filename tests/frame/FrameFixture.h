@@ -11,11 +11,13 @@
 struct FrameFixture : ::testing::Test {
     QTemporaryDir dir;
     platform::SettingsStore settings{dir.filePath(QStringLiteral("Lumora.conf"))};
+    // The frame's pictures decode with this; a test may hold them up.
+    imaging::NeighbourCache::Decoder decoder = imaging::decodePictureFile;
     std::unique_ptr<CPictalFrame> frame;
 
     void SetUp() override
     {
-        frame = std::make_unique<CPictalFrame>(settings);
+        frame = std::make_unique<CPictalFrame>(settings, decoder);
         ASSERT_TRUE(frame->LoadFrame());
     }
 

@@ -88,7 +88,7 @@ TEST_F(ZoomCommands, TheFirstDialogOpenShowsActualPixelsWhateverTheEmptyViewWasS
     const int fittedB = view().GetZoom();
     frame->SendCommand(Zoom50);
     frame->SendCommand(Fit);
-    frame->SendCommand(Next);
+    run(Next);
     ASSERT_EQ(QFileInfo(frame->pane().currentPath).fileName(), QStringLiteral("c.png"));
     EXPECT_TRUE(view().IsFitToWindow());
     const QSize area = view().size() * view().devicePixelRatio();

@@ -3,13 +3,14 @@
 #include <atomic>
 #include <cstddef>
 
+// AddressSanitizer and ThreadSanitizer bring allocators of their own.
 #if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LUMORA_ASAN 1
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define LUMORA_SANITIZER_ALLOCATOR 1
 #endif
 #endif
-#if defined(__SANITIZE_ADDRESS__)
-#define LUMORA_ASAN 1
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define LUMORA_SANITIZER_ALLOCATOR 1
 #endif
 
 namespace {
@@ -34,7 +35,7 @@ void removed(std::size_t bytes)
 
 } // namespace
 
-#ifdef LUMORA_ASAN
+#ifdef LUMORA_SANITIZER_ALLOCATOR
 // The sanitizer owns the allocator and reports to these hooks.
 extern "C" {
 int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, std::size_t),

@@ -1,8 +1,11 @@
-// The neighbour cache: a held picture is exactly a fresh decode and is handed
-// out only for the very same version of its file; the memory budget keeps
-// large pictures out; nothing in it ever makes the interface wait, quitting
+// The neighbour cache: the shown picture is decoded off the asking thread
+// and delivered only for the request asked last; a held picture is exactly
+// a fresh decode and is handed out only for the very same version of its
+// file; no file is decoded twice for one step; the memory budget keeps large
+// pictures out ahead; nothing in it ever makes the interface wait, quitting
 // included.
 #include "TestPictures.h"
+#include "support/GatedDecoder.h"
 
 #include "imaging/CxImage.h"
 #include "imaging/NeighbourCache.h"
@@ -12,10 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <condition_variable>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -53,77 +58,53 @@ QString writePicture(const QTemporaryDir& dir, const QString& name, QSize size, 
     return path;
 }
 
-// The real decoder, held at its start until the test opens the gate, and
-// counting its calls. Shared so that a decode left running may outlive the
-// test's objects.
-class GatedDecoder {
+// The shown picture of path as the holder takes it: back at once when a
+// held one serves, else delivered from a thread, waited for here.
+struct Shown {
+    DecodedPicture picture;
+    bool atOnce = false;
+    bool delivered = false;
+};
+
+// A shown picture asked for, to be taken later.
+class PendingShown {
 public:
-    NeighbourCache::Decoder decoder() const
+    PendingShown(NeighbourCache& cache, const QString& path)
+        : m_later(m_delivery->get_future())
+        , m_ready(cache.decodeShown(path, [delivery = m_delivery](DecodedPicture picture) {
+            delivery->set_value(std::move(picture));
+        }))
     {
-        return [state = m_state](const imaging::PicturePath& path) {
-            {
-                std::unique_lock lock(state->mutex);
-                ++state->started;
-                state->changed.notify_all();
-                state->changed.wait_for(lock, 20s, [&] { return state->open; });
-            }
-            DecodedPicture picture = imaging::decodePictureFile(path);
-            std::lock_guard lock(state->mutex);
-            ++state->finished;
-            state->lastDecoded = !picture.pixels.isNull();
-            state->changed.notify_all();
-            return picture;
-        };
     }
 
-    bool waitStarted() const
+    Shown take()
     {
-        std::unique_lock lock(m_state->mutex);
-        return m_state->changed.wait_for(lock, 20s, [&] { return m_state->started > 0; });
-    }
-
-    void open() const
-    {
-        std::lock_guard lock(m_state->mutex);
-        m_state->open = true;
-        m_state->changed.notify_all();
-    }
-
-    int started() const
-    {
-        std::lock_guard lock(m_state->mutex);
-        return m_state->started;
-    }
-
-    int finished() const
-    {
-        std::lock_guard lock(m_state->mutex);
-        return m_state->finished;
-    }
-
-    bool waitFinished() const
-    {
-        std::unique_lock lock(m_state->mutex);
-        return m_state->changed.wait_for(lock, 20s, [&] { return m_state->finished > 0; });
-    }
-
-    // Whether the last decode gave pixels.
-    bool lastDecoded() const
-    {
-        std::lock_guard lock(m_state->mutex);
-        return m_state->lastDecoded;
+        if (m_ready)
+            return {std::move(*m_ready), true, false};
+        if (m_later.wait_for(20s) != std::future_status::ready)
+            return {};
+        return {m_later.get(), false, true};
     }
 
 private:
-    struct State {
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool open = false;
-        int started = 0;
-        int finished = 0;
-        bool lastDecoded = false;
-    };
-    std::shared_ptr<State> m_state = std::make_shared<State>();
+    std::shared_ptr<std::promise<DecodedPicture>> m_delivery = std::make_shared<std::promise<DecodedPicture>>();
+    std::future<DecodedPicture> m_later;
+    std::optional<DecodedPicture> m_ready;
+};
+
+Shown takeShown(NeighbourCache& cache, const QString& path)
+{
+    return PendingShown(cache, path).take();
+}
+
+// Counts the deliveries a request gets, for requests that must get none.
+struct DeliveryCount {
+    std::shared_ptr<std::atomic<int>> count = std::make_shared<std::atomic<int>>(0);
+
+    NeighbourCache::Delivery delivery() const
+    {
+        return [count = count](DecodedPicture) { ++*count; };
+    }
 };
 
 TEST(NeighbourCache, AHeldPictureIsExactlyAFreshDecode)
@@ -136,7 +117,9 @@ TEST(NeighbourCache, AHeldPictureIsExactlyAFreshDecode)
             continue;
         cache.decodeAhead(path);
         ASSERT_TRUE(becomesHeld(cache, path)) << path.toStdString();
-        const DecodedPicture held = cache.takeReady(path);
+        const Shown shown = takeShown(cache, path);
+        EXPECT_TRUE(shown.atOnce) << path.toStdString();
+        const DecodedPicture& held = shown.picture;
         EXPECT_EQ(held.pixels, fresh.pixels) << path.toStdString();
         EXPECT_EQ(held.pixels.format(), fresh.pixels.format()) << path.toStdString();
         EXPECT_STREQ(held.formatName, fresh.formatName);
@@ -193,9 +176,10 @@ TEST(NeighbourCache, AFileChangedAfterItsDecodeIsDecodedAfresh)
         ASSERT_TRUE(becomesHeld(cache, path));
         c.change(dir, path);
 
+        const Shown shown = takeShown(cache, path);
+        EXPECT_TRUE(shown.delivered) << "decoded afresh";
         CxImage image;
-        image.SetNeighbourCache(&cache);
-        image.Load(path);
+        image.Adopt(shown.picture);
         EXPECT_EQ(image.IsValid(), c.shown);
         if (c.shown)
             EXPECT_EQ(image.pixels(), imaging::decodePictureFile(path).pixels);
@@ -212,8 +196,7 @@ TEST(NeighbourCache, ThePictureJustLeftIsTakenBackAndCloseDropsAll)
     const QString ahead = writePicture(dir, "b.bmp", {30, 20}, Qt::green);
     NeighbourCache cache;
     CxImage image;
-    image.SetNeighbourCache(&cache);
-    image.Load(left);
+    image.Adopt(takeShown(cache, left).picture);
     const QImage shown = image.pixels();
 
     cache.keepLeft(image.Release());
@@ -222,7 +205,9 @@ TEST(NeighbourCache, ThePictureJustLeftIsTakenBackAndCloseDropsAll)
     ASSERT_TRUE(becomesHeld(cache, ahead));
     EXPECT_EQ(cache.heldPaths(), (QStringList{left, ahead}));
 
-    image.Load(left);
+    const Shown back = takeShown(cache, left);
+    EXPECT_TRUE(back.atOnce);
+    image.Adopt(back.picture);
     EXPECT_EQ(image.pixels(), shown);
     // Taking a picture is a step: the neighbour asked for before is stale.
     EXPECT_TRUE(cache.heldPaths().isEmpty());
@@ -232,7 +217,7 @@ TEST(NeighbourCache, ThePictureJustLeftIsTakenBackAndCloseDropsAll)
     ASSERT_TRUE(becomesHeld(cache, ahead));
     cache.clear();
     EXPECT_TRUE(cache.heldPaths().isEmpty());
-    EXPECT_TRUE(cache.takeReady(left).pixels.isNull());
+    EXPECT_TRUE(takeShown(cache, left).delivered) << "decoded afresh";
 }
 
 TEST(NeighbourCache, TheBudgetKeepsOutWhatWouldPassAQuarterOfTheAvailableMemory)
@@ -247,15 +232,18 @@ TEST(NeighbourCache, TheBudgetKeepsOutWhatWouldPassAQuarterOfTheAvailableMemory)
     ASSERT_TRUE(becomesHeld(cache, small));
 
     // The large one is refused from its header, before its pixels exist;
-    // the interface's own load still decodes it.
+    // the shown picture's own decode, which has no such budget, still
+    // decodes it.
     GatedDecoder gate;
     NeighbourCache gated(gate.decoder(), [] { return std::uint64_t{160'000}; });
     gate.open();
     gated.decodeAhead(large);
     ASSERT_TRUE(gate.waitFinished());
     EXPECT_FALSE(gate.lastDecoded());
-    EXPECT_TRUE(gated.takeReady(large).pixels.isNull());
-    EXPECT_FALSE(imaging::decodePictureFile(large).pixels.isNull());
+    EXPECT_TRUE(gated.heldPaths().isEmpty());
+    const Shown shown = takeShown(gated, large);
+    EXPECT_TRUE(shown.delivered);
+    EXPECT_FALSE(shown.picture.pixels.isNull());
 
     // Nor is a large picture just left kept, nor one that would pass the
     // budget beside what is held.
@@ -268,7 +256,8 @@ TEST(NeighbourCache, TheBudgetKeepsOutWhatWouldPassAQuarterOfTheAvailableMemory)
 }
 
 // Memory for the cache's budget, telling when the background decoder has
-// asked, which it does once it has taken a neighbour on.
+// asked, which it does once it has taken a neighbour on, and which thread
+// that decoder is.
 class WatchedMemory {
 public:
     explicit WatchedMemory(std::uint64_t bytes) : m_bytes(bytes) {}
@@ -278,24 +267,26 @@ public:
         return [state = m_state, bytes = m_bytes, asker = std::this_thread::get_id()] {
             if (std::this_thread::get_id() != asker) {
                 std::lock_guard lock(state->mutex);
-                state->askedByWorker = true;
+                state->worker = std::this_thread::get_id();
                 state->asked.notify_all();
             }
             return bytes;
         };
     }
 
-    bool waitAskedByWorker() const
+    // The background decoder's thread, once it has asked.
+    std::optional<std::thread::id> waitAskedByWorker() const
     {
         std::unique_lock lock(m_state->mutex);
-        return m_state->asked.wait_for(lock, 20s, [&] { return m_state->askedByWorker; });
+        m_state->asked.wait_for(lock, 20s, [&] { return m_state->worker.has_value(); });
+        return m_state->worker;
     }
 
 private:
     struct State {
         std::mutex mutex;
         std::condition_variable asked;
-        bool askedByWorker = false;
+        std::optional<std::thread::id> worker;
     };
     std::uint64_t m_bytes;
     std::shared_ptr<State> m_state = std::make_shared<State>();
@@ -334,12 +325,15 @@ TEST(NeighbourCache, WhatIsHeldAndTheFilesBytesCountAgainstTheBudget)
         ASSERT_EQ(cache.heldPaths(), QStringList{left});
 
         cache.decodeAhead(c.path);
-        ASSERT_TRUE(memory.waitAskedByWorker());
-        // Waits for the decode of the file if it runs.
-        const bool taken = !cache.takeReady(c.path).pixels.isNull();
-        EXPECT_EQ(gate.started() > 0, c.decoderRuns);
-        EXPECT_EQ(gate.lastDecoded(), c.decodes);
-        EXPECT_EQ(taken, c.decodes);
+        const std::optional<std::thread::id> worker = memory.waitAskedByWorker();
+        ASSERT_TRUE(worker);
+        // The shown picture waits for the decode ahead of its file if it
+        // runs; it is decoded afresh, without the budget, only when that
+        // gave nothing.
+        const Shown shown = takeShown(cache, c.path);
+        EXPECT_FALSE(shown.picture.pixels.isNull());
+        EXPECT_EQ(gate.startedOn(*worker), c.decoderRuns ? 1 : 0);
+        EXPECT_EQ(gate.started(), (c.decoderRuns ? 1 : 0) + (c.decodes ? 0 : 1));
     }
 }
 
@@ -356,25 +350,105 @@ TEST(NeighbourCache, ADecodeOfTheSameFileUnderWayIsWaitedForNotRepeated)
         std::this_thread::sleep_for(50ms);
         gate.open();
     });
-    const DecodedPicture ready = cache.takeReady(path);
+    const Shown shown = takeShown(cache, path);
     release.join();
-    EXPECT_FALSE(ready.pixels.isNull());
+    EXPECT_TRUE(shown.delivered);
+    EXPECT_FALSE(shown.picture.pixels.isNull());
     EXPECT_EQ(gate.started(), 1);
 }
 
+TEST(NeighbourCache, TheShownPictureIsDecodedOffTheAskingThreadAndDelivered)
+{
+    QTemporaryDir dir;
+    const QString path = writePicture(dir, "shown.bmp", {30, 20}, Qt::blue);
+    GatedDecoder gate;
+    NeighbourCache cache(gate.decoder());
+    auto delivered = std::make_shared<std::promise<DecodedPicture>>();
+    // With the decoder held, asking must still come back at once.
+    const std::optional<DecodedPicture> ready =
+        cache.decodeShown(path, [delivered](DecodedPicture picture) { delivered->set_value(std::move(picture)); });
+    EXPECT_FALSE(ready);
+    ASSERT_TRUE(gate.waitStarted());
+    EXPECT_EQ(gate.startedOn(std::this_thread::get_id()), 0);
+    gate.open();
+    std::future<DecodedPicture> later = delivered->get_future();
+    ASSERT_EQ(later.wait_for(20s), std::future_status::ready);
+    const DecodedPicture picture = later.get();
+    EXPECT_EQ(picture.pixels, imaging::decodePictureFile(path).pixels);
+    EXPECT_STREQ(picture.formatName, "BMP");
+}
+
+// Asking again, or cancelling, voids the delivery asked for before, also
+// when its decode is already under way. The shown decodes run one after
+// another, so once a later one is delivered any earlier delivery would have
+// come.
+TEST(NeighbourCache, OnlyTheShownPictureAskedForLastIsDelivered)
+{
+    QTemporaryDir dir;
+    const QString first = writePicture(dir, "first.bmp", {20, 20}, Qt::red);
+    const QString second = writePicture(dir, "second.bmp", {20, 20}, Qt::blue);
+    const struct {
+        const char* name;
+        std::function<Shown(NeighbourCache&, const GatedDecoder&)> voidAndTake;
+    } cases[] = {
+        {"asked again",
+         [&](NeighbourCache& cache, const GatedDecoder& gate) {
+             PendingShown instead(cache, second);
+             gate.open();
+             return instead.take();
+         }},
+        {"cancelled",
+         [&](NeighbourCache& cache, const GatedDecoder& gate) {
+             cache.cancelShown();
+             gate.open();
+             EXPECT_TRUE(gate.waitFinished());
+             return takeShown(cache, second);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GatedDecoder gate(QStringLiteral("first.bmp"));
+        NeighbourCache cache(gate.decoder());
+        DeliveryCount voided;
+        cache.decodeShown(first, voided.delivery());
+        ASSERT_TRUE(gate.waitStarted());
+        const Shown shown = c.voidAndTake(cache, gate);
+        EXPECT_TRUE(shown.delivered);
+        EXPECT_EQ(shown.picture.pixels.pixel(0, 0), QColor(Qt::blue).rgb());
+        EXPECT_EQ(gate.finished(), 1);
+        EXPECT_EQ(*voided.count, 0);
+    }
+}
+
+// Going away leaves a decode under way to end by itself, ahead or shown,
+// and a shown one is never delivered.
 TEST(NeighbourCache, GoingAwayDoesNotWaitForADecodeUnderWay)
 {
     QTemporaryDir dir;
     const QString path = writePicture(dir, "slow.bmp", {20, 20}, Qt::red);
-    GatedDecoder gate;
-    {
-        NeighbourCache cache(gate.decoder());
-        cache.decodeAhead(path);
-        ASSERT_TRUE(gate.waitStarted());
+    const struct {
+        const char* name;
+        std::function<void(NeighbourCache&, const DeliveryCount&)> ask;
+    } cases[] = {
+        {"ahead", [&](NeighbourCache& cache, const DeliveryCount&) { cache.decodeAhead(path); }},
+        {"shown", [&](NeighbourCache& cache, const DeliveryCount& count) {
+             cache.decodeShown(path, count.delivery());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GatedDecoder gate;
+        DeliveryCount deliveries;
+        {
+            NeighbourCache cache(gate.decoder());
+            c.ask(cache, deliveries);
+            ASSERT_TRUE(gate.waitStarted());
+        }
+        EXPECT_EQ(gate.finished(), 0);
+        gate.open();
+        EXPECT_TRUE(eventually([&] { return gate.finished() == 1 && gate.released(); }));
+        EXPECT_EQ(*deliveries.count, 0);
     }
-    EXPECT_EQ(gate.finished(), 0);
-    gate.open();
-    EXPECT_TRUE(eventually([&] { return gate.finished() == 1; }));
 }
 
 TEST(NeighbourCache, OnlyRegularFilesAreDecodedAhead)

@@ -1,3 +1,4 @@
+#include "support/GatedDecoder.h"
 #include "viewing/CPictureHolder.h"
 #include "viewing/PictureFiles.h"
 #include "viewing/ViewHarness.h"
@@ -5,6 +6,14 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// Loads path and waits until its picture is shown: it decodes off the
+// interface thread.
+bool loadAndWait(CPictureHolder& holder, const QString& path)
+{
+    EXPECT_TRUE(holder.LoadPictureFile(path));
+    return QTest::qWaitFor([&] { return !holder.IsLoading(); }, 20'000);
+}
 
 class Holder : public ::testing::Test {
 protected:
@@ -33,7 +42,7 @@ TEST_F(Holder, BuildsTheWindowTreeWithItsIdsAndEdge)
 
 TEST_F(Holder, LoadsAndUnloadsAndReportsSuccessAlways)
 {
-    EXPECT_TRUE(holder.LoadPictureFile(files.Solid("a.png", {640, 480}, Qt::red)));
+    ASSERT_TRUE(loadAndWait(holder, files.Solid("a.png", {640, 480}, Qt::red)));
     EXPECT_TRUE(holder.view().HasPicture());
     EXPECT_EQ(holder.view().GetContentSize(), QSize(640, 480));
 
@@ -43,7 +52,7 @@ TEST_F(Holder, LoadsAndUnloadsAndReportsSuccessAlways)
     EXPECT_EQ(holder.view().GetContentSize(), QSize(0, 0));
 
     for (const QString& path : {files.Empty("zero.png"), files.Solid("b.png", {1, 1}, Qt::red) + ".missing"}) {
-        EXPECT_TRUE(holder.LoadPictureFile(path));
+        ASSERT_TRUE(loadAndWait(holder, path));
         EXPECT_FALSE(holder.view().HasPicture());
         holder.UnloadPicture();
     }
@@ -52,18 +61,78 @@ TEST_F(Holder, LoadsAndUnloadsAndReportsSuccessAlways)
 TEST_F(Holder, ZoomAndFitModeSurviveAnUnload)
 {
     CPictureView& view = holder.view();
-    holder.LoadPictureFile(files.Solid("a.png", {200, 100}, Qt::red));
+    ASSERT_TRUE(loadAndWait(holder, files.Solid("a.png", {200, 100}, Qt::red)));
     view.OnZoomCommand(1110); // "300%"
     holder.UnloadPicture();
     EXPECT_EQ(view.GetZoom(), 300);
-    holder.LoadPictureFile(files.Solid("b.png", {50, 50}, Qt::blue));
+    ASSERT_TRUE(loadAndWait(holder, files.Solid("b.png", {50, 50}, Qt::blue)));
     EXPECT_EQ(view.GetZoom(), 300);
 
     view.OnZoomCommand(1117); // "Fit to window": 318 x 238 over 50 x 50
     holder.UnloadPicture();
     EXPECT_TRUE(view.IsFitToWindow());
-    holder.LoadPictureFile(files.Solid("c.png", {636, 476}, Qt::blue));
+    ASSERT_TRUE(loadAndWait(holder, files.Solid("c.png", {636, 476}, Qt::blue)));
     EXPECT_EQ(view.GetZoom(), 50);
+}
+
+// A holder whose decodes wait until the test lets them go on.
+class SlowHolder : public ::testing::Test {
+protected:
+    void SetUp() override { host.Show(holder); }
+
+    bool busyCursorShown() const { return holder.view().cursor().shape() == Qt::BusyCursor; }
+
+    PictureFiles files;
+    GatedDecoder gate;
+    CPictureHolder holder{gate.decoder()};
+    Host host{{320, 240}};
+    int loadedCalls = 0;
+};
+
+// While the picture decodes the view shows no picture and goes on painting;
+// a busy cursor comes after a moment and goes with the load.
+TEST_F(SlowHolder, TheViewPaintsBlankWhileThePictureDecodesUnderABusyCursor)
+{
+    holder.LoadPictureFile(files.Solid("a.png", {64, 48}, Qt::red), [&] { ++loadedCalls; });
+    ASSERT_TRUE(gate.waitStarted());
+    EXPECT_TRUE(holder.IsLoading());
+    EXPECT_FALSE(busyCursorShown()) << "not at once";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return busyCursorShown(); }, 5'000));
+
+    const QImage shot = holder.view().grab().toImage();
+    EXPECT_FALSE(holder.view().HasPicture());
+    EXPECT_EQ(shot.pixelColor(shot.width() / 2, shot.height() / 2), QApplication::palette().color(QPalette::Button));
+    EXPECT_EQ(loadedCalls, 0);
+
+    gate.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !holder.IsLoading(); }, 20'000));
+    EXPECT_EQ(loadedCalls, 1);
+    EXPECT_TRUE(holder.view().HasPicture());
+    EXPECT_EQ(holder.view().GetContentSize(), QSize(64, 48));
+    EXPECT_FALSE(busyCursorShown());
+}
+
+// An unload during the decode gives the load up: its picture never shows,
+// even once decoded, and the next load is the one shown.
+TEST_F(SlowHolder, AnUnloadDuringTheDecodeGivesTheLoadUp)
+{
+    holder.LoadPictureFile(files.Solid("a.png", {64, 48}, Qt::red), [&] { ++loadedCalls; });
+    ASSERT_TRUE(gate.waitStarted());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return busyCursorShown(); }, 5'000));
+    holder.UnloadPicture();
+    EXPECT_FALSE(holder.IsLoading());
+    EXPECT_FALSE(busyCursorShown());
+
+    gate.open();
+    ASSERT_TRUE(gate.waitFinished());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(loadedCalls, 0);
+    EXPECT_FALSE(holder.view().HasPicture());
+
+    // Deliveries come in order: one of the load given up would come first.
+    ASSERT_TRUE(loadAndWait(holder, files.Solid("b.png", {30, 20}, Qt::blue)));
+    EXPECT_EQ(holder.view().GetContentSize(), QSize(30, 20));
+    EXPECT_EQ(loadedCalls, 0);
 }
 
 } // namespace
