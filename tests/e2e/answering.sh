@@ -48,11 +48,18 @@ still_decoding "the ping"
 echo "answered _NET_WM_PING in $answer ms"
 
 read -r x y w h < <(frame_geometry "$win")
-coproc cover { python3 "$here/x11_probe.py" cover "$x" "$y" "$w" "$h" 500; }
-read -r -t 10 covered <&"${cover[0]}" || fail "the cover did not show"
+# A plain background job, not a coprocess: bash forgets a coprocess's pid
+# once it ends, and under load it may end before the screenshot is taken.
+python3 "$here/x11_probe.py" cover "$x" "$y" "$w" "$h" 1000 >"$work/cover.out" &
+cover_pid=$!
+for _ in $(seq 200); do
+  [ -s "$work/cover.out" ] && break
+  sleep 0.05
+done
+[ -s "$work/cover.out" ] || fail "the cover was not mapped"
 screenshot "$shots/1-covered.png"
-[ "$(magenta_pixels "$shots/1-covered.png")" -gt 0 ] || fail "the cover did not show ($covered)"
-wait "$cover_PID"
+[ "$(magenta_pixels "$shots/1-covered.png")" -gt 0 ] || fail "the cover did not show"
+wait "$cover_pid" || fail "the cover ended badly"
 repainted=
 for _ in $(seq 10); do
   screenshot "$shots/2-uncovered.png"
