@@ -7,6 +7,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <span>
 
 namespace imaging {
@@ -56,5 +58,11 @@ inline FileBytes readHead(ByteSource& file, FileHead& head)
 // How much a streaming reader reads at once: small beside a large file, and
 // large enough that the calls cost nothing beside the decode.
 inline constexpr std::size_t kStreamPieceBytes = std::size_t{256} << 10;
+
+// The buffer a streaming reader reads its pieces into; null when memory is short.
+inline std::unique_ptr<std::uint8_t[]> newStreamPiece()
+{
+    return std::unique_ptr<std::uint8_t[]>(new (std::nothrow) std::uint8_t[kStreamPieceBytes]);
+}
 
 } // namespace imaging

@@ -335,7 +335,7 @@ DecodeStatus streamPng(ByteSource& file, QImage& picture)
     FileHead head;
     if (!mayBePng(readHead(file, head), file.size()))
         return DecodeStatus::NotThisFormat;
-    const std::unique_ptr<std::uint8_t[]> piece(new (std::nothrow) std::uint8_t[kStreamPieceBytes]);
+    const auto piece = newStreamPiece();
     if (!piece)
         return DecodeStatus::TooLarge;
     Session session{file.size(), picture};
