@@ -2,7 +2,7 @@
 
 #include "about/CVersionBlock.h"
 #include "about/VersionText.h"
-#include "platform/ProgramPath.h"
+#include "platform/system/ProgramPath.h"
 #include "resources/ApplicationIcon.h"
 #include "toolkit/CXTHyperLink.h"
 #include "toolkit/DialogControls.h"

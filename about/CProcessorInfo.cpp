@@ -1,6 +1,6 @@
 #include "about/CProcessorInfo.h"
 
-#include "platform/CpuidProbe.h"
+#include "platform/system/CpuidProbe.h"
 
 #include <QByteArray>
 

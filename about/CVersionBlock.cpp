@@ -1,6 +1,6 @@
 #include "about/CVersionBlock.h"
 
-#include "platform/VersionInfo.h"
+#include "platform/system/VersionInfo.h"
 
 #include <QtEndian>
 

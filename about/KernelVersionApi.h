@@ -1,7 +1,7 @@
 #pragma once
 
 #include "about/WinVersionApi.h"
-#include "platform/SystemQueries.h"
+#include "platform/system/SystemQueries.h"
 
 
 // The version questions answered on Linux: the queries give the running

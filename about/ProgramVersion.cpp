@@ -1,7 +1,7 @@
 #include "about/ProgramVersion.h"
 
 #include "about/CVersionBlock.h"
-#include "platform/ProgramPath.h"
+#include "platform/system/ProgramPath.h"
 
 std::optional<QString> ProgramProductVersion()
 {

@@ -1,6 +1,6 @@
 #include "about/RUVAzaDuvo.h"
 
-#include "platform/DisplayModes.h"
+#include "platform/display/DisplayModes.h"
 
 #include <algorithm>
 #include <tuple>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SystemQueries.h"
+#include "platform/system/SystemQueries.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "app/COXInstanceManager.h"
 
 #include "app/InstanceBlock.h"
-#include "platform/WindowRaiseRequest.h"
+#include "platform/instances/WindowRaiseRequest.h"
 
 #include <cstdio>
 #include <unistd.h>

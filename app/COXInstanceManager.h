@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/NamedMutex.h"
-#include "platform/NamedSection.h"
+#include "platform/instances/NamedMutex.h"
+#include "platform/instances/NamedSection.h"
 
 #include <QByteArray>
 #include <QString>

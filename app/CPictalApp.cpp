@@ -5,9 +5,9 @@
 #include "frame/CPictalFrame.h"
 #include "frame/ResourceStrings.h"
 #include "imaging/ColourConversion.h"
-#include "platform/DisplayColourProfile.h"
-#include "platform/ShowWindowCommands.h"
-#include "platform/SettingsStore.h"
+#include "platform/display/DisplayColourProfile.h"
+#include "platform/programs/ShowWindowCommands.h"
+#include "platform/files/SettingsStore.h"
 
 namespace {
 const QString kInstanceName = QStringLiteral("Corvane Lumora 1");

@@ -2,7 +2,7 @@
 
 #include "app/COXInstanceManager.h"
 #include "frame/CPictalFrame.h"
-#include "platform/DisplayModes.h"
+#include "platform/display/DisplayModes.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/TerminationSignals.h"
+#include "platform/programs/TerminationSignals.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
 #include "app/InstanceWindowListener.h"
 
-#include "platform/WindowActivation.h"
+#include "platform/instances/WindowActivation.h"
 
 #include <QWidget>
 #include <QWindow>

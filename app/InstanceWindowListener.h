@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/WindowRaiseServer.h"
+#include "platform/instances/WindowRaiseServer.h"
 
 #include <QByteArray>
 #include <QObject>

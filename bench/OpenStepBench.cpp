@@ -7,7 +7,7 @@
 #include "frame/CommandIds.h"
 #include "imaging/NeighbourCache.h"
 #include "imaging/CxImage.h"
-#include "platform/SettingsStore.h"
+#include "platform/files/SettingsStore.h"
 #include "viewing/CPicturePane.h"
 
 #include <QApplication>

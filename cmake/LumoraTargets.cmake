@@ -23,10 +23,10 @@ function(lumora_library name)
 endfunction()
 
 # lumora_folder_library(NAME LINKS deps...): every source and header of the folder
-# (headers listed so that AUTOMOC sees them).
+# and its subfolders (headers listed so that AUTOMOC sees them).
 function(lumora_folder_library name)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   lumora_library(${name} SOURCES ${sources} LINKS ${ARG_LINKS})
 endfunction()
 

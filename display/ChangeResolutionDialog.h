@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DisplayModes.h"
+#include "platform/display/DisplayModes.h"
 #include "toolkit/DialogUnits.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/NativeFileName.h"
+#include "platform/files/NativeFileName.h"
 
 #include <QByteArray>
 #include <QString>

@@ -2,7 +2,7 @@
 // the executable's version section, where the About box reads it back.
 //
 //   make_version_block OUTPUT.cpp PRODUCT_VERSION FILE_VERSION
-#include "platform/VersionInfoWriter.h"
+#include "platform/system/VersionInfoWriter.h"
 
 #include <QFile>
 #include <QString>

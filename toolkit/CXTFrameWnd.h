@@ -3,7 +3,7 @@
 #include "toolkit/CommandMap.h"
 #include "toolkit/CommandRouter.h"
 
-#include "platform/SettingsStore.h"
+#include "platform/files/SettingsStore.h"
 
 #include <QMainWindow>
 #include <cstdint>

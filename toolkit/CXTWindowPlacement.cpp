@@ -1,6 +1,6 @@
 #include "toolkit/CXTWindowPlacement.h"
 
-#include "platform/SettingsStore.h"
+#include "platform/files/SettingsStore.h"
 #include "toolkit/ScreenFit.h"
 
 #include <QWidget>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/SettingsStore.h"
-#include "platform/ShowWindowCommands.h"
+#include "platform/files/SettingsStore.h"
+#include "platform/programs/ShowWindowCommands.h"
 
 #include <QByteArray>
 #include <QRect>

@@ -1,6 +1,6 @@
 #include "viewing/CPathParts.h"
 
-#include "platform/NativeFileName.h"
+#include "platform/files/NativeFileName.h"
 
 #include <climits>
 

@@ -1,6 +1,6 @@
 #include "viewing/CPicturePane.h"
 
-#include "platform/SettingsStore.h"
+#include "platform/files/SettingsStore.h"
 #include "viewing/PaneCommandIds.h"
 #include "viewing/ZoomMath.h"
 #include "viewing/ZoomTable.h"

@@ -3,7 +3,7 @@
 #include "VersionBlockFiles.h"
 
 #include "about/ProgramVersion.h"
-#include "platform/ProgramPath.h"
+#include "platform/system/ProgramPath.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -6,9 +6,9 @@
 #include "about/CWinVersionInfo.h"
 #include "about/SystemInfoSources.h"
 #include "about/WinVersionApi.h"
-#include "platform/CpuidProbe.h"
-#include "platform/DisplayModes.h"
-#include "platform/SystemQueries.h"
+#include "platform/system/CpuidProbe.h"
+#include "platform/display/DisplayModes.h"
+#include "platform/system/SystemQueries.h"
 
 #include <QByteArray>
 #include <algorithm>

@@ -2,8 +2,8 @@
 
 // Executables written by the tests, each carrying a chosen version block.
 
-#include "platform/VersionInfo.h"
-#include "platform/VersionInfoWriter.h"
+#include "platform/system/VersionInfo.h"
+#include "platform/system/VersionInfoWriter.h"
 #include "support/ElfImage.h"
 
 #include <QFile>

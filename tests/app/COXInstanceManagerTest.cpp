@@ -4,10 +4,10 @@
 
 #include "app/COXInstanceManager.h"
 #include "app/InstanceBlock.h"
-#include "platform/NamedMutex.h"
-#include "platform/NamedSection.h"
-#include "platform/RuntimeFolder.h"
-#include "platform/WindowRaiseRequest.h"
+#include "platform/instances/NamedMutex.h"
+#include "platform/instances/NamedSection.h"
+#include "platform/files/RuntimeFolder.h"
+#include "platform/instances/WindowRaiseRequest.h"
 
 #include <gtest/gtest.h>
 

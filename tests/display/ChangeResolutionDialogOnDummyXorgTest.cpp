@@ -1,5 +1,5 @@
 #include "display/ChangeResolutionDialog.h"
-#include "platform/RandrDisplayModes.h"
+#include "platform/display/RandrDisplayModes.h"
 
 #include "DialogDriving.h"
 #include "ModalScript.h"

@@ -1,5 +1,5 @@
 #include "display/ColourDepthGate.h"
-#include "platform/RandrDisplayModes.h"
+#include "platform/display/RandrDisplayModes.h"
 
 #include "ModalScript.h"
 #include "support/TestXServer.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "frame/CPictalFrame.h"
-#include "platform/SettingsStore.h"
+#include "platform/files/SettingsStore.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "imaging/CheckedSize.h"
 #include "imaging/CxImage.h"
 #include "imaging/PictureFile.h"
-#include "platform/NativeFileName.h"
+#include "platform/files/NativeFileName.h"
 
 #include <QFile>
 #include <QTemporaryDir>

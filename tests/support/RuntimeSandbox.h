@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/RuntimeFolder.h"
+#include "platform/files/RuntimeFolder.h"
 
 #include <QByteArray>
 #include <QTemporaryDir>

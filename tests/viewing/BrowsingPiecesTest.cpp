@@ -1,5 +1,5 @@
 #include "viewing/CPathParts.h"
-#include "platform/NativeFileName.h"
+#include "platform/files/NativeFileName.h"
 #include "viewing/OpenPictureDialog.h"
 #include "viewing/PictureExtensions.h"
 

@@ -1,6 +1,0 @@
-#include "platform/ProgramPath.h"
-
-QString ProgramFilePath()
-{
-    return QStringLiteral("/proc/self/exe");
-}

@@ -1,0 +1,6 @@
+#include "platform/system/ProgramPath.h"
+
+QString ProgramFilePath()
+{
+    return QStringLiteral("/proc/self/exe");
+}
