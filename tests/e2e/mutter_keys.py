@@ -33,14 +33,22 @@ def main():
     session = call(bus, "/org/gnome/Mutter/RemoteDesktop", SERVICE, "CreateSession",
                    reply="(o)").unpack()[0]
     interface = SERVICE + ".Session"
+
+    def key(sym, pressed):
+        call(bus, session, interface, "NotifyKeyboardKeysym", GLib.Variant("(ub)", (sym, pressed)))
+
     call(bus, session, interface, "Start")
+    # The seat gets its keyboard with the first key: press one that does
+    # nothing, so windows opened from now on get the keyboard at once.
+    key(KEYSYMS["shift"], True)
+    key(KEYSYMS["shift"], False)
     print("ready", flush=True)
     for line in sys.stdin:
         chord = [keysym(name) for name in line.split()]
         for sym in chord:
-            call(bus, session, interface, "NotifyKeyboardKeysym", GLib.Variant("(ub)", (sym, True)))
+            key(sym, True)
         for sym in reversed(chord):
-            call(bus, session, interface, "NotifyKeyboardKeysym", GLib.Variant("(ub)", (sym, False)))
+            key(sym, False)
         print("done", flush=True)
     call(bus, session, interface, "Stop")
 

@@ -51,7 +51,9 @@ start() {
   pid=$!
   eventually grep -q "set_title(\"$title\")" "$work/out" || fail "no window titled '$title': $(grep -v '^\[' "$work/out")"
   eventually grep -q 'xdg_surface@[0-9]*\.ack_configure' "$work/out" || fail "the compositor never configured the window"
-  sleep 0.5
+  # Keys go to the window once it has the keyboard.
+  eventually grep -q 'wl_keyboard@[0-9]*\.enter' "$work/out" || fail "the window never got the keyboard"
+  sleep 0.3
 }
 # stop: Alt+F4, which mutter turns into a close request.
 stop() {
