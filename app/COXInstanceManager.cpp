@@ -31,8 +31,10 @@ void WarnStartingBeside(const std::vector<std::uint32_t>& asked, std::chrono::mi
     QStringList ids;
     for (const std::uint32_t id : asked)
         ids << QString::number(id);
-    std::fprintf(stderr, "Lumora starts although a copy is registered as running: no window of process %s came within %.1f s\n",
-                 qPrintable(ids.join(QStringLiteral(", "))), std::chrono::duration<double>(waited).count());
+    // In seconds written the same in every language, as the rest of the line.
+    const QString seconds = QString::number(std::chrono::duration<double>(waited).count(), 'f', 1);
+    std::fprintf(stderr, "Lumora starts although a copy is registered as running: no window of process %s came within %s s\n",
+                 qPrintable(ids.join(QStringLiteral(", "))), qPrintable(seconds));
 }
 
 }  // namespace

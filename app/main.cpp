@@ -36,9 +36,9 @@ int run(char* programName)
 
 int main(int argc, char** argv)
 {
-    // Under a file size limit a write beyond it then fails like one to a
-    // full disk, which the settings' save reports and cleans up after,
-    // instead of ending the process halfway through.
+    // A write beyond a file size limit then fails as one to a full disk
+    // does, which the settings' save reports and cleans up after, instead
+    // of the signal ending the process halfway through the save.
     std::signal(SIGXFSZ, SIG_IGN);
     static char fallbackName[] = "lumora";
     const int status = run(argc > 0 && argv[0] ? argv[0] : fallbackName);
