@@ -3,7 +3,12 @@
 #include "app/InstanceBlock.h"
 #include "platform/instances/WindowRaiseRequest.h"
 
+#include <QDeadlineTimer>
+#include <QStringList>
+
+#include <algorithm>
 #include <cstdio>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -13,9 +18,23 @@ std::uint32_t CurrentProcessId()
     return static_cast<std::uint32_t>(::getpid());
 }
 
+// How often a start looks again for an earlier copy's window.
+constexpr std::chrono::milliseconds kWindowPoll{100};
+
 void WarnRunningWithoutRule(const QString& why)
 {
     std::fprintf(stderr, "Lumora starts without its one-copy rule: %s\n", qPrintable(why));
+}
+
+void WarnStartingBeside(const std::vector<std::uint32_t>& asked, std::chrono::milliseconds waited)
+{
+    QStringList ids;
+    for (const std::uint32_t id : asked)
+        ids << QString::number(id);
+    // In seconds written the same in every language, as the rest of the line.
+    const QString seconds = QString::number(std::chrono::duration<double>(waited).count(), 'f', 1);
+    std::fprintf(stderr, "Lumora starts although a copy is registered as running: no window of process %s came within %s s\n",
+                 qPrintable(ids.join(QStringLiteral(", "))), qPrintable(seconds));
 }
 
 }  // namespace
@@ -58,7 +77,7 @@ COXInstanceManager::COXInstanceManager(const QString& instanceName, std::uint32_
 
 COXInstanceManager::~COXInstanceManager()
 {
-    RemoveCurrentProcess();
+    EndRegistration();
     if (m_additionalView)
         platform::NamedSection::unmap(m_additionalView, m_additionalSize);
     platform::NamedMutexLocker guard(m_instanceListMutex);
@@ -68,16 +87,43 @@ COXInstanceManager::~COXInstanceManager()
 
 bool COXInstanceManager::CheckInstanceLimit(bool activateOther)
 {
-    bool exceeded = false;
+    const QDeadlineTimer deadline(m_windowWait);
+    for (;;) {
+        const Verdict verdict = CheckOnce(activateOther);
+        if (!verdict.exceeded || verdict.raised || !activateOther)
+            return verdict.exceeded;
+        if (deadline.hasExpired()) {
+            WarnStartingBeside(verdict.asked, m_windowWait);
+            return false;
+        }
+        // Outside the lock, so the copy we wait for can go on with the table.
+        std::this_thread::sleep_for(kWindowPoll);
+    }
+}
+
+// The earliest other copy is asked first, as it always was; when it does
+// not answer, the later ones are, so a copy that hangs without a window
+// does not make every later start open one more.
+COXInstanceManager::Verdict COXInstanceManager::CheckOnce(bool activateOther)
+{
+    Verdict verdict;
     RunOnBlock([&](InstanceBlock& block) {
         const std::uint32_t self = CurrentProcessId();
-        exceeded = IsInstanceLimitExceeded(block, self);
-        if (!exceeded || !activateOther)
+        verdict.exceeded = IsInstanceLimitExceeded(block, self);
+        if (!verdict.exceeded || !activateOther)
             return;
-        if (const std::uint32_t target = ActivationTarget(block, self))
-            platform::requestWindowRaise(m_instanceName, target, m_activationToken);
+        const std::uint32_t target = ActivationTarget(block, self);
+        if (target)
+            verdict.asked.push_back(target);
+        for (const std::uint32_t id : EarlierInstances(block, self)) {
+            if (id != target)
+                verdict.asked.push_back(id);
+        }
+        verdict.raised = std::any_of(verdict.asked.begin(), verdict.asked.end(), [this](std::uint32_t id) {
+            return platform::requestWindowRaise(m_instanceName, id, m_activationToken);
+        });
     });
-    return exceeded;
+    return verdict;
 }
 
 // The section is created, and a fresh table filled in, in one span under the
@@ -125,7 +171,7 @@ bool COXInstanceManager::RunOnBlock(Work work)
     return true;
 }
 
-void COXInstanceManager::RemoveCurrentProcess()
+void COXInstanceManager::EndRegistration()
 {
     RunOnBlock([](InstanceBlock& block) { RemoveInstance(block, CurrentProcessId()); });
 }

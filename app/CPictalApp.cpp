@@ -45,6 +45,11 @@ bool CPictalApp::InitInstance()
     m_mainWindow = frame;
     // The frame is deleted once its window has closed.
     frame->setAttribute(Qt::WA_DeleteOnClose);
+    // Once the close has written the settings, a later start goes on: what
+    // remains (deleting the frame, Qt's teardown) may still hang on some
+    // desktops, and must not lock the user out meanwhile.
+    QObject::connect(frame, &CPictalFrame::closeSequenceFinished, frame,
+                     [this] { m_instanceManager.EndRegistration(); });
     if (!frame->LoadFrame()) {
         delete frame;
         return false;

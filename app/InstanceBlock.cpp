@@ -55,3 +55,9 @@ std::uint32_t ActivationTarget(const InstanceBlock& block, std::uint32_t self)
         return block.processIds[1];
     return 0;
 }
+
+std::vector<std::uint32_t> EarlierInstances(const InstanceBlock& block, std::uint32_t self)
+{
+    const std::uint32_t* const end = block.processIds + usedSlots(block);
+    return {block.processIds, std::find(block.processIds, end, self)};
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // The table every running copy shares: how many copies may run, how many are
 // registered, and their process ids in order of registration. Native 32-bit
@@ -37,3 +38,7 @@ bool IsInstanceLimitExceeded(const InstanceBlock& block, std::uint32_t self);
 // The earliest registered copy other than the caller, or 0 when there is
 // none: slot 0 unless it holds the caller, then slot 1 when it is in use.
 std::uint32_t ActivationTarget(const InstanceBlock& block, std::uint32_t self);
+
+// The copies that registered before the caller, earliest first (all of them
+// when the caller is not in the table).
+std::vector<std::uint32_t> EarlierInstances(const InstanceBlock& block, std::uint32_t self);

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -35,6 +36,10 @@ int run(char* programName)
 
 int main(int argc, char** argv)
 {
+    // A write beyond a file size limit then fails as one to a full disk
+    // does, which the settings' save reports and cleans up after, instead
+    // of the signal ending the process halfway through the save.
+    std::signal(SIGXFSZ, SIG_IGN);
     static char fallbackName[] = "lumora";
     const int status = run(argc > 0 && argv[0] ? argv[0] : fallbackName);
     // A neighbour being decoded ahead may still run for a moment: end without

@@ -158,6 +158,7 @@ void CPictalFrame::closeEvent(QCloseEvent* event)
 {
     runCloseSequence();
     event->accept();
+    emit closeSequenceFinished();
 }
 
 void CPictalFrame::runCloseSequence()

@@ -43,6 +43,11 @@ public:
     CXTToolBar& toolBar() { return *m_toolBar; }
     CXTStatusBar& statusBarPane() { return *m_statusBar; }
 
+signals:
+    // The close sequence has run: the settings are written and nothing of
+    // this copy is left for a later start to meet but its teardown.
+    void closeSequenceFinished();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;

@@ -50,7 +50,13 @@ bool NormalGeometryKeeper::eventFilter(QObject* watched, QEvent* event)
 
 void NormalGeometryKeeper::record()
 {
-    const QRect rect = m_window.geometry();
+    QRect rect = m_window.geometry();
+    // A window at its smallest in both directions was shrunk by the
+    // compositor (mutter does, moving a window to a screen of a larger
+    // scale), not sized by the user: its place counts, its size does not.
+    const QSize minimum = m_window.minimumSize();
+    if (!minimum.isEmpty() && rect.width() <= minimum.width() && rect.height() <= minimum.height())
+        rect.setSize(m_changes.back().rect.size());
     if (rect == m_changes.back().rect)
         return;
     if (m_changes.size() == kKeptChanges)

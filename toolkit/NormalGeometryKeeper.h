@@ -14,7 +14,8 @@ class QWidget;
 // changes. Qt's own normalGeometry() cannot be trusted for this: some window
 // managers resize the window to the whole screen before they mark it
 // maximised, so the last normal-state geometry Qt sees is already the
-// maximised one. Changes in the moment before the window was marked
+// maximised one. A size at the window's minimum is not one a user chose
+// either: the last larger one is kept. Changes in the moment before the window was marked
 // maximised are taken for such steps and do not count. When un-maximised,
 // the window goes back to the normal rectangle if the window manager left
 // it at the maximised size.

@@ -82,6 +82,13 @@ bool replaceFile(const QString& path, const QByteArray& contents, QString& error
         error = pathSystemError(target);
         return false;
     }
+    // Made read-only by its owner: also the administrator, whom no
+    // permission stops, leaves it alone.
+    if (exists && (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        errno = EACCES;
+        error = pathSystemError(target);
+        return false;
+    }
 
     QString temporary;
     // A new file gets the usual permissions the umask leaves; a replaced

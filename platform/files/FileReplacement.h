@@ -11,7 +11,8 @@ namespace platform {
 // beside it, every write is checked, the data reaches the disk before the
 // temporary file is renamed over the old one. A symbolic link is followed,
 // so the file it names is replaced and the link stays; the old file's
-// permissions carry over, and a file we may not write is left alone. On
+// permissions carry over, and a file we may not write, or that nobody may
+// write, is left alone. On
 // failure answers false with the reason in `error`; nothing is left behind.
 bool replaceFile(const QString& path, const QByteArray& contents, QString& error);
 

@@ -146,13 +146,20 @@ QString SettingsStore::pathFor(const QString& registryKey, const QString& profil
 // Every line is kept as its bytes, so a rewrite gives back what the store
 // does not understand (comments, values typed by hand in other forms)
 // exactly as it was; only the lines of written values change.
-SettingsStore::Document SettingsStore::load() const
+std::optional<SettingsStore::Document> SettingsStore::load(QString& why) const
 {
     Document document(1); // the lines before the first section
     QFile file(m_filePath);
+    const auto unreadable = [&]() -> std::optional<Document> {
+        why = pathError(m_filePath, QStringLiteral("cannot be read, so it is left as it is: ") + file.errorString());
+        return std::nullopt;
+    };
     if (!file.open(QIODevice::ReadOnly))
-        return document;
-    QList<QByteArray> lines = file.readAll().split('\n');
+        return QFileInfo::exists(m_filePath) ? unreadable() : std::optional{document};
+    const QByteArray contents = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return unreadable();
+    QList<QByteArray> lines = contents.split('\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast(); // the file's final line end
     for (const QByteArray& bytes : lines) {
@@ -242,8 +249,11 @@ void SettingsStore::put(Document& document, const Entry& entry)
 
 std::optional<SettingsStore::Value> SettingsStore::read(const QString& section, const QString& name) const
 {
-    Document document = load();
-    const Line* line = find(document, section, name);
+    QString unreadable;
+    std::optional<Document> document = load(unreadable);
+    if (!document)
+        return std::nullopt;
+    const Line* line = find(*document, section, name);
     if (!line)
         return std::nullopt;
     return line->value;
@@ -257,10 +267,12 @@ bool SettingsStore::write(const QString& section, const QString& name, Value val
 bool SettingsStore::writeAll(const Entries& entries)
 {
     m_lastWriteError.clear();
-    Document document = load();
+    std::optional<Document> document = load(m_lastWriteError);
+    if (!document)
+        return false;
     for (const Entry& entry : entries)
-        put(document, entry);
-    return save(document);
+        put(*document, entry);
+    return save(*document);
 }
 
 std::optional<QString> SettingsStore::readString(const QString& section, const QString& name) const

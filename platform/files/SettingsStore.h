@@ -13,7 +13,8 @@ namespace platform {
 // keeping their types (string, 32-bit number, binary), their names compared
 // without regard to case. The file is replaced whole, and only when a value
 // is written, so merely naming the root leaves nothing on disk; a write that
-// fails leaves the old file as it was. Lines the store does not understand
+// fails leaves the old file as it was. A file that is there but cannot be
+// read reads as empty and is never written over: its values would be lost. Lines the store does not understand
 // stay as they are, and a hand-written name=value line reads as a string.
 class SettingsStore {
 public:
@@ -65,7 +66,9 @@ private:
 
     std::optional<Value> read(const QString& section, const QString& name) const;
     bool write(const QString& section, const QString& name, Value value);
-    Document load() const;
+    // The file's lines; nothing when it is there but cannot be read, with
+    // the reason in `why`. A missing file is an empty document.
+    std::optional<Document> load(QString& why) const;
     bool save(const Document& document);
     static Line* find(Document& document, const QString& section, const QString& name);
     static void put(Document& document, const Entry& entry);

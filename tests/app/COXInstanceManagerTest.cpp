@@ -182,7 +182,7 @@ TEST_F(InstanceManagerTest, FullTableRefusesTheNewCopyAndStaysUnchanged)
             RegisterInstance(block, kNoProcess + i);
     });
 
-    ProbeProcess late({instanceName()});
+    ProbeProcess late({instanceName(), QStringLiteral("--no-activate")});
     EXPECT_EQ(late.readLine(), exceededLine(true, late));
     EXPECT_TRUE(late.waitForExit());
 
@@ -232,7 +232,7 @@ TEST_F(InstanceManagerTest, KilledCopiesLeaveTheMutexUsableAndTheLastOneAFreshTa
     // while the second still uses it.
     first.killHard();
     EXPECT_EQ(ids(peek(instanceName()), 3), (std::vector<std::uint32_t>{firstPid, secondPid, 0}));
-    ProbeProcess refused({instanceName()});
+    ProbeProcess refused({instanceName(), QStringLiteral("--no-activate")});
     EXPECT_EQ(refused.readLine(), exceededLine(true, refused));
     EXPECT_TRUE(refused.waitForExit());
 
@@ -283,7 +283,8 @@ TEST_F(InstanceManagerTest, CopiesStartedTogetherLeaveExactlyOneRunning)
         const bool holdBeforeCheck = round % 2 == 1;
         Gate start(startGate);
         Gate check(checkGate);
-        QStringList arguments{instanceName(), QStringLiteral("--barrier=") + startGate};
+        QStringList arguments{instanceName(), QStringLiteral("--barrier=") + startGate,
+                              QStringLiteral("--no-activate")};
         if (holdBeforeCheck)
             arguments << QStringLiteral("--check-barrier=") + checkGate << QStringLiteral("--stay");
         std::vector<std::unique_ptr<ProbeProcess>> copies;
@@ -377,11 +378,12 @@ struct Finished {
     QStringList errors;
 };
 
-Finished runToEnd(const QString& name, const QProcessEnvironment& environment)
+Finished runToEnd(const QStringList& arguments,
+                  const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
     process.setProcessEnvironment(environment);
-    process.start(ProbeProcess::program(), {name});
+    process.start(ProbeProcess::program(), arguments);
     process.closeWriteChannel();  // a copy that goes on ends once it has asked
     EXPECT_TRUE(process.waitForFinished(20000));
     const QStringList errors = QString::fromLocal8Bit(process.readAllStandardError()).split(QLatin1Char('\n'));
@@ -413,9 +415,9 @@ void expectStartAndRule(const QString& name, const QString& runtime)
         environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     else
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    ProbeProcess first({name}, environment);
+    ProbeProcess first({name, QStringLiteral("--window=normal")}, environment);
     EXPECT_EQ(first.readLine(), exceededLine(false, first));
-    const Finished second = runToEnd(name, environment);
+    const Finished second = runToEnd({name}, environment);
     EXPECT_TRUE(second.output.startsWith(QLatin1String("exceeded=1 "))) << qPrintable(second.output);
     EXPECT_EQ(second.errors, QStringList());
     EXPECT_TRUE(first.quit());
@@ -467,11 +469,54 @@ TEST_F(InstanceManagerTest, WithoutAnySafeFolderCopiesStartWithoutTheRuleAndSayS
     ProbeProcess first({instanceName()});
     EXPECT_EQ(first.readLine(), exceededLine(false, first));
 
-    const Finished second = runToEnd(instanceName(), environment);
+    const Finished second = runToEnd({instanceName()}, environment);
     EXPECT_TRUE(second.output.startsWith(QLatin1String("exceeded=0 "))) << qPrintable(second.output);
     EXPECT_EQ(second.errors, QStringList{QStringLiteral("Lumora starts without its one-copy rule: %1: open to other users; %2: open to other users")
                                      .arg(m_sandbox.path(), m_sandbox.cachePath())});
     EXPECT_TRUE(first.quit());
+}
+
+// A copy still starting up has its window shown in time, and the new start
+// waits for it rather than open a second window.
+TEST_F(InstanceManagerTest, ANewStartWaitsForACopyStillStartingUp)
+{
+    ProbeProcess first({instanceName(), QStringLiteral("--window=normal"), QStringLiteral("--window-after=1500")});
+    ASSERT_EQ(first.readLine(), exceededLine(false, first));
+
+    ProbeProcess second({instanceName()});
+    EXPECT_EQ(second.readLine(), exceededLine(true, second));
+    EXPECT_TRUE(second.waitForExit());
+    EXPECT_EQ(first.readLine(), QStringLiteral("ready listening=1 state=normal"));
+    EXPECT_EQ(first.readLine(), QStringLiteral("raised state=normal token="));
+}
+
+// A registered copy that never shows a window (hung, or a stale id) keeps
+// nobody out: after the wait the start goes on and says why; a later start
+// then finds that copy's window, not the hung one's.
+TEST_F(InstanceManagerTest, ACopyWithoutAWindowLocksNobodyOut)
+{
+    ProbeProcess hung({instanceName()});
+    ASSERT_EQ(hung.readLine(), exceededLine(false, hung));
+
+    QElapsedTimer clock;
+    clock.start();
+    const Finished alone = runToEnd({instanceName(), QStringLiteral("--window-wait=1000")});
+    EXPECT_GE(clock.elapsed(), 1000);
+    EXPECT_TRUE(alone.output.startsWith(QLatin1String("exceeded=0 "))) << qPrintable(alone.output);
+    EXPECT_EQ(alone.errors, QStringList{QStringLiteral("Lumora starts although a copy is registered as running: "
+                                                       "no window of process %1 came within 1.0 s")
+                                            .arg(hung.pid())});
+
+    ProbeProcess beside({instanceName(), QStringLiteral("--window=normal"), QStringLiteral("--window-wait=500")});
+    ASSERT_EQ(beside.readLine(), exceededLine(false, beside));
+    ASSERT_EQ(beside.readLine(), QStringLiteral("ready listening=1 state=normal"));
+    clock.restart();
+    ProbeProcess later({instanceName()});
+    EXPECT_EQ(later.readLine(), exceededLine(true, later));
+    EXPECT_TRUE(later.waitForExit());
+    EXPECT_LT(clock.elapsed(), qint64{COXInstanceManager::DefaultWindowWait.count()});
+    EXPECT_EQ(beside.readLine(), QStringLiteral("raised state=normal token="));
+    EXPECT_EQ(ids(peek(instanceName()), 3), (std::vector<std::uint32_t>{pidOf(hung), pidOf(beside), 0}));
 }
 
 }  // namespace

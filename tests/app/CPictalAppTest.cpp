@@ -1,6 +1,7 @@
 #include "display/DialogDriving.h"
 #include "display/FakeDisplayModes.h"
 #include "display/ModalScript.h"
+#include "ProbeProcess.h"
 #include "support/RuntimeSandbox.h"
 #include "support/ScopedEnvironment.h"
 
@@ -116,6 +117,25 @@ TEST_F(StartUp, ADisplayThatDrawsNothingGetsTheSentenceOnStandardErrorAndEnds)
     EXPECT_EQ(m_app->mainWindow(), nullptr);
     EXPECT_TRUE(m_display.applied.empty());
     EXPECT_FALSE(settingsWritten());
+}
+
+// Once its close sequence has run, the copy is out of the table although
+// the application and Qt are still there: their teardown may hang, and a
+// later start must not end quietly meanwhile.
+TEST_F(StartUp, AfterTheCloseALaterStartGoesOnWhileThisCopyIsStillEnding)
+{
+    setDisplay(24);
+    ModalScript script({});
+    ASSERT_TRUE(initInstance());
+    const auto laterStart = [] {
+        ProbeProcess later({QStringLiteral("Corvane Lumora 1"), QStringLiteral("--no-activate")});
+        const QString verdict = later.readLine().section(QLatin1Char(' '), 0, 0);
+        later.quit(); // so it leaves the table on its own
+        return verdict;
+    };
+    EXPECT_EQ(laterStart(), QStringLiteral("exceeded=1")) << "while the frame is open";
+    m_app->mainWindow()->close();
+    EXPECT_EQ(laterStart(), QStringLiteral("exceeded=0")) << "after the close";
 }
 
 } // namespace

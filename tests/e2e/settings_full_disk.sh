@@ -2,8 +2,8 @@
 # On a disk too full for the settings, closing the viewer keeps the file the
 # user wrote byte for byte, says once on stderr that the settings could not
 # be saved, and still ends with status 0. The disk is full two ways: the
-# viewer may write no file at all (a file size limit of 0, the signal it
-# raises ignored), and, where a file system can be mounted here (as root,
+# viewer may write no file at all (a file size limit of 0, its signal left
+# at its default, which would end the viewer mid-save), and, where a file system can be mounted here (as root,
 # in a mount namespace of its own), a small file system filled up.
 # Usage (inside xvfb-session.sh): settings_full_disk.sh LUMORA_BINARY
 set -euo pipefail
@@ -66,7 +66,13 @@ trap '{ kill "${pid:-}" && wait_gone "$pid"; } 2>/dev/null || true; rm -rf "$wor
 expected=$work/expected
 
 write_by_hand "$work/config"
-close_on_full_disk "$work/config" bash -c 'trap "" XFSZ; ulimit -f 0; exec "$0"'
+# The signal as a shell leaves it, so only the viewer's own care keeps it
+# alive; python, which ignores it itself, puts it back first.
+close_on_full_disk "$work/config" python3 -c '
+import os, resource, signal, sys
+signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
+resource.setrlimit(resource.RLIMIT_FSIZE, (0, resource.getrlimit(resource.RLIMIT_FSIZE)[1]))
+os.execv(sys.argv[1], sys.argv[1:])'
 
 if unshare --mount --propagation private true 2>/dev/null; then
   unshare --mount --propagation private "$0" "$lumora" on-full-tmpfs "$expected"

@@ -40,7 +40,8 @@ user_time() {
 first=$!
 win=$(wait_for_window "$title") || fail "no window titled '$title'"
 sleep 0.3
-xdotool windowsize "$win" 640 480 windowmove "$win" 100 100
+# Synchronously: some window managers (kwin) take a moment to move it.
+xdotool windowsize --sync "$win" 640 480 windowmove --sync "$win" 100 100
 sleep 0.3
 normal=$(frame_geometry "$win")
 

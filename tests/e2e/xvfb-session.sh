@@ -2,7 +2,8 @@
 # Runs a command inside a fresh X server (Xvfb, 24-bit unless
 # LUMORA_XVFB_SCREEN gives another WxHxD, with LUMORA_XVFB_OPTIONS added to
 # its command line) with a window manager (openbox, or LUMORA_WM: icewm,
-# fluxbox), so end-to-end checks see real windows, titles and placement.
+# fluxbox, xfwm4, or GNOME's mutter and KDE's kwin with a session bus of
+# their own), so end-to-end checks see real windows, titles and placement.
 # LUMORA_XVFB_MONITORS ("WxH+X+Y WxH+X+Y ...", the first one primary)
 # divides the screen into monitors, as RandR reports them to programs and
 # window managers.
@@ -12,6 +13,7 @@ set -euo pipefail
 workdir=$(mktemp -d)
 cleanup() {
   [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null || true
+  [ -n "${bus_pid:-}" ] && kill "$bus_pid" 2>/dev/null || true
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$workdir"
 }
@@ -63,6 +65,22 @@ export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$workdir/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
+# GNOME's and KDE's window managers want a session bus; one for this
+# session only, so nothing of the user's desktop is reached.
+start_bus() {
+  dbus-daemon --session --nofork --address="unix:path=$workdir/bus" >"$workdir/bus.log" 2>&1 &
+  bus_pid=$!
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$workdir/bus"
+  for _ in $(seq 200); do
+    [ -S "$workdir/bus" ] && return 0
+    sleep 0.05
+  done
+  echo "the session bus did not start"; cat "$workdir/bus.log"; exit 1
+}
+case "${LUMORA_WM:-}" in
+  mutter | kwin) start_bus ;;
+esac
+
 # Ready once it announces that it activates windows on request.
 wm_ready() { xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW; }
 # Window managers keep their settings in a home of their own, here one
@@ -73,6 +91,10 @@ start_wm() {
     openbox) openbox --sm-disable >"$workdir/wm.log" 2>&1 & ;;
     icewm) HOME="$workdir/wm-home" icewm >"$workdir/wm.log" 2>&1 & ;;
     fluxbox) HOME="$workdir/wm-home" fluxbox >"$workdir/wm.log" 2>&1 & ;;
+    # Its own compositing would only slow the checks down.
+    xfwm4) HOME="$workdir/wm-home" xfwm4 --replace --compositor=off >"$workdir/wm.log" 2>&1 & ;;
+    mutter) HOME="$workdir/wm-home" mutter --x11 --replace >"$workdir/wm.log" 2>&1 & ;;
+    kwin) HOME="$workdir/wm-home" kwin_x11 --replace >"$workdir/wm.log" 2>&1 & ;;
     *) echo "unknown window manager $LUMORA_WM"; exit 1 ;;
   esac
   wm_pid=$!

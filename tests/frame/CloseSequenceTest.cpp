@@ -120,3 +120,21 @@ TEST_F(CloseSequence, ACloseThatCannotSaveKeepsTheFileAndSaysSoOnce)
     EXPECT_EQ(QString::fromStdString(said),
               QStringLiteral("Lumora could not save its settings: %1: File too large\n").arg(settings.filePath()));
 }
+
+// Moved to a screen of a larger scale, a window mutter had maximised and
+// restored comes out at its minimum. The next start must not be that small.
+TEST_F(CloseSequence, AFrameShrunkToItsMinimumIsStoredAtItsLastSize)
+{
+    frame->ShowAtSavedPlacement(10);
+    frame->setGeometry(kNormal);
+    const QSize minimum = frame->minimumSize();
+    ASSERT_FALSE(minimum.isEmpty()) << "the frame's bars give it a minimum";
+    const QRect shrunk(QPoint(700, 300), minimum);
+    frame->setGeometry(shrunk);
+    ASSERT_EQ(frame->geometry(), shrunk);
+    ASSERT_TRUE(frame->close());
+
+    const auto placement = stored();
+    ASSERT_TRUE(placement);
+    EXPECT_EQ(placement->normalRect, QRect(shrunk.topLeft(), kNormal.size()));
+}

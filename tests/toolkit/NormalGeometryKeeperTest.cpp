@@ -96,3 +96,28 @@ TEST_F(NormalGeometry, AWindowShownMaximisedKeepsTheRectangleItWasGiven)
     mark(Qt::WindowMaximized);
     EXPECT_EQ(keeper.normalRect(), kNormal);
 }
+
+// A compositor that shrinks the window to its minimum (mutter, moving it to
+// a screen of a larger scale) has not been told that size by the user: the
+// place is kept, the size stays the last one above the minimum. A window
+// the user narrowed to its minimum in one direction only keeps that size.
+TEST_F(NormalGeometry, ASizeAtTheMinimumIsNotKept)
+{
+    window.setMinimumSize(98, 80);
+    configure(kNormal);
+    const struct {
+        QRect shown;
+        QRect kept;
+    } cases[] = {
+        {QRect(900, 300, 98, 80), QRect(900, 300, kNormal.width(), kNormal.height())},
+        {QRect(40, 30, 98, 80), QRect(40, 30, kNormal.width(), kNormal.height())},
+        {QRect(40, 30, 98, 400), QRect(40, 30, 98, 400)},
+        {QRect(40, 30, 98, 80), QRect(40, 30, 98, 400)},
+        {QRect(40, 30, 600, 80), QRect(40, 30, 600, 80)},
+    };
+    for (const auto& c : cases) {
+        configure(c.shown);
+        EXPECT_EQ(keeper.normalRect(), c.kept) << "shown at " << c.shown.x() << "," << c.shown.y() << " "
+                                               << c.shown.width() << "x" << c.shown.height();
+    }
+}

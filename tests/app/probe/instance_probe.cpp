@@ -1,14 +1,17 @@
 // A copy of the program reduced to its single-instance behaviour, for the
 // tests to start as real processes:
 //
-//   instance_probe NAME [--window=normal|maximized|minimized] [--barrier=FILE]
-//                       [--check-barrier=FILE] [--stay] [--no-activate]
+//   instance_probe NAME [--window=normal|maximized|minimized] [--window-after=MS]
+//                       [--window-wait=MS] [--barrier=FILE] [--check-barrier=FILE]
+//                       [--stay] [--no-activate]
 //
 // It registers under NAME, asks whether it must end, and prints
 // "exceeded=0|1 pid=P". A copy that must end exits at once unless --stay
 // is given; the others run until their standard input closes. With --window
 // it shows a window in that state and listens for raise requests, printing
-// "raised state=S token=T" for each. With --barrier it first waits for a
+// "raised state=S token=T" for each; --window-after shows it only that
+// long after the check, as a copy still starting up would. --window-wait
+// sets how long the check waits for an earlier copy's window. With --barrier it first waits for a
 // shared lock on FILE, which the test holds exclusively until all copies
 // are ready to go at once. --check-barrier waits the same way between
 // registering (printing "registered") and asking, so that every copy is in
@@ -22,6 +25,9 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <QTimer>
+
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <memory>
@@ -35,6 +41,8 @@ struct Options {
     QString window;
     QString barrier;
     QString checkBarrier;
+    int windowAfterMs = 0;
+    int windowWaitMs = -1;
     bool stay = false;
     bool activate = true;
 };
@@ -46,6 +54,10 @@ Options parse(const QStringList& arguments)
     for (const QString& argument : arguments.mid(2)) {
         if (argument.startsWith(QLatin1String("--window=")))
             options.window = argument.section(QLatin1Char('='), 1);
+        else if (argument.startsWith(QLatin1String("--window-after=")))
+            options.windowAfterMs = argument.section(QLatin1Char('='), 1).toInt();
+        else if (argument.startsWith(QLatin1String("--window-wait=")))
+            options.windowWaitMs = argument.section(QLatin1Char('='), 1).toInt();
         else if (argument.startsWith(QLatin1String("--barrier=")))
             options.barrier = argument.section(QLatin1Char('='), 1);
         else if (argument.startsWith(QLatin1String("--check-barrier=")))
@@ -108,6 +120,8 @@ int main(int argc, char** argv)
         waitAtBarrier(options.barrier, QStringLiteral("waiting"));
 
     auto manager = std::make_unique<COXInstanceManager>(options.name, 0);
+    if (options.windowWaitMs >= 0)
+        manager->setWindowWait(std::chrono::milliseconds(options.windowWaitMs));
     if (!options.checkBarrier.isEmpty())
         waitAtBarrier(options.checkBarrier, QStringLiteral("registered"));
     // The X11 and Wayland toolkits take these from the environment at start;
@@ -122,7 +136,7 @@ int main(int argc, char** argv)
 
     QWidget window;
     std::unique_ptr<InstanceWindowListener> listener;
-    if (!options.window.isEmpty()) {
+    const auto showWindow = [&] {
         showIn(window, options.window, options.name);
         listener = std::make_unique<InstanceWindowListener>(options.name, window);
         QObject::connect(listener.get(), &InstanceWindowListener::windowRaised,
@@ -131,7 +145,9 @@ int main(int argc, char** argv)
                                      .arg(stateName(window), QString::fromLatin1(token)));
                          });
         say(QStringLiteral("ready listening=%1 state=%2").arg(int(listener->isListening())).arg(stateName(window)));
-    }
+    };
+    if (!options.window.isEmpty())
+        QTimer::singleShot(options.windowAfterMs, &application, showWindow);
 
     // The test ends us by closing our standard input.
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);

@@ -4,8 +4,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using platform::SettingsStore;
 
@@ -15,6 +23,36 @@ struct SettingsStoreTest : ::testing::Test {
     QTemporaryDir dir;
     QString path() const { return dir.filePath(QStringLiteral("Corvane/Lumora 1/Lumora.conf")); }
 };
+
+// Runs `work` in a child process that has given up root, as permissions
+// bind every other user; answers what the child wrote to its pipe, or why
+// it could not run.
+QString asUnprivilegedUser(const std::function<QString()>& work)
+{
+    int pipe[2];
+    if (::pipe(pipe) != 0)
+        return QStringLiteral("(no pipe)");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe[0]);
+        QByteArray said = "(could not drop to nobody)";
+        const passwd* nobody = ::getpwnam("nobody");
+        const bool dropped = ::geteuid() != 0 || (nobody && ::setgroups(0, nullptr) == 0 &&
+                                                  ::setgid(nobody->pw_gid) == 0 && ::setuid(nobody->pw_uid) == 0);
+        if (dropped)
+            said = work().toUtf8();
+        [[maybe_unused]] const auto written = ::write(pipe[1], said.constData(), static_cast<size_t>(said.size()));
+        ::_exit(0);
+    }
+    ::close(pipe[1]);
+    QByteArray said;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, n);
+    ::close(pipe[0]);
+    ::waitpid(child, nullptr, 0);
+    return QString::fromUtf8(said);
+}
 
 } // namespace
 
@@ -178,6 +216,64 @@ TEST_F(SettingsStoreTest, WritesReplaceTheFileWholeAndLeaveNoTemporaryFiles)
     EXPECT_EQ(files, QStringList{QStringLiteral("Lumora.conf")});
     for (std::uint32_t i = 0; i < 20; ++i)
         EXPECT_EQ(store.readNumber(QStringLiteral("S"), QStringLiteral("v%1").arg(i)), i);
+}
+
+// A settings file its user cannot read (here: may write but not read) or
+// made read-only is never replaced: a rewrite would lose every value in
+// it. The folder is open to anybody, so only the store's care keeps it.
+TEST_F(SettingsStoreTest, AFileThatCannotBeReadOrIsReadOnlyIsNeverReplaced)
+{
+    const QByteArray old = "; mine\n[Options]\nDefaultImageFolder=/home/me/Pictures\n";
+    const struct {
+        const char* name;
+        mode_t mode;
+        const char* problem;
+    } cases[] = {
+        {"write only", 0222, "cannot be read, so it is left as it is: "},
+        {"read only", 0444, "Permission denied"},
+    };
+    const QString folder = QFileInfo(path()).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path());
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(old);
+        file.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), c.mode), 0);
+
+        const auto attempt = [&] {
+            SettingsStore store(path());
+            const bool wrote = store.writeNumber(QStringLiteral("Settings"), QStringLiteral("n"), 1);
+            return QStringLiteral("%1 %2").arg(int(wrote)).arg(store.lastWriteError());
+        };
+        for (const bool unprivileged : {false, true}) {
+            // Whoever may read a write-only file may also rewrite it.
+            if (!unprivileged && c.mode == 0222 && ::geteuid() == 0)
+                continue;
+            const QString said = unprivileged ? asUnprivilegedUser(attempt) : attempt();
+            EXPECT_TRUE(said.startsWith(QStringLiteral("0 ") + path() + QStringLiteral(": ") + QLatin1String(c.problem)))
+                << (unprivileged ? "as nobody: " : "as ourselves: ") << qPrintable(said);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), old);
+            file.close();
+        }
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QStringLiteral("Lumora.conf")});
+    }
+}
+
+// A file that opens but fails as it is read (an I/O error) is not taken
+// for an empty one either.
+TEST(SettingsStoreUnreadable, AnIoErrorIsNotAnEmptyFile)
+{
+    SettingsStore store(QStringLiteral("/proc/self/mem"));
+    EXPECT_FALSE(store.readNumber(QStringLiteral("Settings"), QStringLiteral("n")));
+    EXPECT_FALSE(store.writeNumber(QStringLiteral("Settings"), QStringLiteral("n"), 1));
+    EXPECT_TRUE(store.lastWriteError().startsWith(QStringLiteral("/proc/self/mem: cannot be read")))
+        << qPrintable(store.lastWriteError());
 }
 
 TEST(SettingsStorePath, FollowsXdgConfigHomeAndTheRegistryKey)
