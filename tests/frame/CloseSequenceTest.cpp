@@ -86,6 +86,23 @@ TEST_F(CloseSequence, PlacementComesBackNormalMaximisedOrFromMinimised)
     }
 }
 
+// Opened at its stored place, then moved and resized: the close stores the
+// new place, not the one it opened at.
+TEST_F(CloseSequence, AWindowMovedBeforeClosingStoresItsNewPlace)
+{
+    frame->ShowAtSavedPlacement(10);
+    frame->setGeometry(kNormal);
+    frame->close();
+    const auto next = restart();
+    ASSERT_EQ(next->geometry(), kNormal);
+    const QRect moved(QPoint(60, 40), QSize(600, 420));
+    next->setGeometry(moved);
+    next->close();
+    const auto placement = stored();
+    ASSERT_TRUE(placement);
+    EXPECT_EQ(placement->normalRect, moved);
+}
+
 TEST_F(CloseSequence, ABadStoredRecordLeavesTheDefaultPlace)
 {
     settings.writeBinary(QStringLiteral("Settings"), QStringLiteral("Window Position"), QByteArray(47, '\x01'));

@@ -110,6 +110,7 @@ done
 im src_rgb.pam -depth 8 ppm:src_rgb.ppm
 im src_grey.pam -colorspace gray -depth 8 pgm:src_grey.pgm
 im src_grey.pam -colorspace gray -depth 16 pgm:src_grey16.pgm
+im src_rgb.pam -depth 16 ppm:src_rgb16.ppm
 # opj_compress's PNG input changes partly transparent colours; its TIFF input keeps them.
 im src_rgba.pam -compress none src_rgba.tif
 im src_smooth.pam -alpha off -depth 8 ppm:src_smooth.ppm
@@ -122,6 +123,9 @@ add j2k_tiled_offset.j2k "JPEG 2000 code stream" src_rgb.pam 0
 opj_compress -n 3 -i src_rgb.ppm -o jp2_rgb.jp2 >/dev/null;                    add jp2_rgb.jp2 JP2 src_rgb.pam 0
 opj_compress -n 3 -i src_rgb.ppm -o jp2_rgb_tiled.jp2 -t 16,16 >/dev/null;      add jp2_rgb_tiled.jp2 JP2 src_rgb.pam 0
 opj_compress -n 3 -i src_grey16.pgm -o jp2_grey16.jp2 >/dev/null;              add jp2_grey16.jp2 JP2 src_grey.pam 0
+# 16-bit samples come out of a tile two bytes each, the planes one after another.
+opj_compress -n 3 -i src_grey16.pgm -o jp2_grey16_tiled.jp2 -t 16,16 >/dev/null; add jp2_grey16_tiled.jp2 JP2 src_grey.pam 0
+opj_compress -n 3 -i src_rgb16.ppm -o j2k_rgb16_tiled.j2k -t 16,16 >/dev/null;   add j2k_rgb16_tiled.j2k "JPEG 2000 code stream" src_rgb.pam 0
 opj_compress -n 3 -i src_rgba.tif -o jp2_rgba.jp2 >/dev/null;                  add jp2_rgba.jp2 JP2 src_rgba.pam 0
 opj_compress -n 3 -i src_rgba.tif -o jp2_rgba_tiled.jp2 -t 16,16 >/dev/null;   add jp2_rgba_tiled.jp2 JP2 src_rgba.pam 0
 opj_compress -n 3 -i src_smooth.ppm -o jp2_lossy.jp2 -r 4 -I >/dev/null;       add jp2_lossy.jp2 JP2 src_smooth.pam 8
@@ -141,7 +145,7 @@ rm rows.pgm
 convert -size 512x512 gradient:orange-navy -depth 8 ppm:gradient.ppm
 opj_compress -i gradient.ppm -o j2k_many_tiles.j2k -t 128,128 -n 1 -r 1000 >/dev/null
 rm gradient.ppm
-rm src_rgb.ppm src_grey.pgm src_grey16.pgm src_rgba.tif src_smooth.ppm
+rm src_rgb.ppm src_rgb16.ppm src_grey.pgm src_grey16.pgm src_rgba.tif src_smooth.ppm
 
 # Declares 100000 x 100000 pixels: must be refused before anything is
 # allocated (not listed in the manifest; the robustness test reads it).

@@ -96,3 +96,45 @@ TEST_F(NormalGeometry, AWindowShownMaximisedKeepsTheRectangleItWasGiven)
     mark(Qt::WindowMaximized);
     EXPECT_EQ(keeper.normalRect(), kNormal);
 }
+
+// icewm un-maximises a window shown maximised from the start without
+// resizing it: the keeper puts it back at its normal rectangle.
+TEST_F(NormalGeometry, UnmaximisedWithoutAResizeGoesBackToTheNormalRectangle)
+{
+    keeper.setNormalRect(kNormal);
+    mark(Qt::WindowMaximized);
+    configure(kMaximised);
+    mark(Qt::WindowNoState);
+    QTest::qWaitFor([this] { return window.geometry() == kNormal; }, 2000);
+    EXPECT_EQ(window.geometry(), kNormal);
+    EXPECT_EQ(keeper.normalRect(), kNormal);
+}
+
+// Dragged out of maximised, the window manager gives the window its normal
+// size under the pointer, before or after it marks the window normal: that
+// is the new normal rectangle, and the window stays where it was dropped.
+TEST_F(NormalGeometry, AWindowDraggedOutOfMaximisedStaysWhereItWasDropped)
+{
+    const QRect dropped(QPoint(380, 40), kNormal.size());
+    const struct {
+        const char* windowManager;
+        std::function<void(NormalGeometry&)> unmaximise;
+    } cases[] = {
+        {"marks, then moves",
+         [dropped](NormalGeometry& t) {
+             t.mark(Qt::WindowNoState);
+             t.configure(dropped);
+         }},
+    };
+    for (const auto& c : cases) {
+        configure(kNormal);
+        pause();
+        mark(Qt::WindowMaximized);
+        configure(kMaximised);
+        pause();
+        c.unmaximise(*this);
+        QTest::qWait(500);
+        EXPECT_EQ(window.geometry(), dropped) << c.windowManager;
+        EXPECT_EQ(keeper.normalRect(), dropped) << c.windowManager;
+    }
+}
