@@ -110,31 +110,20 @@ TEST_F(NormalGeometry, UnmaximisedWithoutAResizeGoesBackToTheNormalRectangle)
     EXPECT_EQ(keeper.normalRect(), kNormal);
 }
 
-// Dragged out of maximised, the window manager gives the window its normal
-// size under the pointer, before or after it marks the window normal: that
-// is the new normal rectangle, and the window stays where it was dropped.
+// Dragged out of maximised, the window manager marks the window normal and
+// gives it its normal size under the pointer: that is the new normal
+// rectangle, and the window stays where it was dropped.
 TEST_F(NormalGeometry, AWindowDraggedOutOfMaximisedStaysWhereItWasDropped)
 {
+    configure(kNormal);
+    pause();
+    mark(Qt::WindowMaximized);
+    configure(kMaximised);
+    pause();
+    mark(Qt::WindowNoState);
     const QRect dropped(QPoint(380, 40), kNormal.size());
-    const struct {
-        const char* windowManager;
-        std::function<void(NormalGeometry&)> unmaximise;
-    } cases[] = {
-        {"marks, then moves",
-         [dropped](NormalGeometry& t) {
-             t.mark(Qt::WindowNoState);
-             t.configure(dropped);
-         }},
-    };
-    for (const auto& c : cases) {
-        configure(kNormal);
-        pause();
-        mark(Qt::WindowMaximized);
-        configure(kMaximised);
-        pause();
-        c.unmaximise(*this);
-        QTest::qWait(500);
-        EXPECT_EQ(window.geometry(), dropped) << c.windowManager;
-        EXPECT_EQ(keeper.normalRect(), dropped) << c.windowManager;
-    }
+    configure(dropped);
+    QTest::qWait(500);
+    EXPECT_EQ(window.geometry(), dropped);
+    EXPECT_EQ(keeper.normalRect(), dropped);
 }
