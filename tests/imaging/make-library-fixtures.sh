@@ -28,6 +28,9 @@ im src_smooth.pam -quality 92 jpeg_420.jpg;                                    a
 im src_smooth.pam -quality 92 -sampling-factor 1x1 jpeg_444.jpg;               add jpeg_444.jpg JPEG src_smooth.pam 8
 im src_smooth_grey.pam -quality 92 -colorspace gray jpeg_grey.jpg;             add jpeg_grey.jpg JPEG src_smooth_grey.pam 6
 im src_smooth.pam -quality 92 -interlace plane jpeg_progressive.jpg;           add jpeg_progressive.jpg JPEG src_smooth.pam 12
+# A comment segment, which the decoder skips over.
+im src_smooth.pam -set comment "A comment segment, skipped by the decoder" -quality 92 -sampling-factor 1x1 jpeg_comment.jpg
+add jpeg_comment.jpg JPEG src_smooth.pam 8
 # ImageMagick writes CMYK as YCCK, Pillow as plain CMYK; both with Adobe's
 # inverted inks.
 im src_smooth.pam -quality 92 -colorspace cmyk jpeg_ycck_adobe.jpg;            add jpeg_ycck_adobe.jpg JPEG src_smooth.pam 14
@@ -78,6 +81,8 @@ add gif_offset_frame.gif GIF ref_gif_offset_frame.pam 0
 
 # TIFF: codecs, strips and tiles, every photometric.
 im src_rgb.pam -alpha off -compress none tiff_rgb_none.tif;                          add tiff_rgb_none.tif TIFF src_rgb.pam 0
+# Each byte stored from its least significant bit first.
+tiffcp -f lsb2msb tiff_rgb_none.tif tiff_rgb_lsb2msb.tif;                 add tiff_rgb_lsb2msb.tif TIFF src_rgb.pam 0
 tiffcp -c lzw tiff_rgb_none.tif tiff_rgb_lzw.tif;                         add tiff_rgb_lzw.tif TIFF src_rgb.pam 0
 tiffcp -c lzw:2 tiff_rgb_none.tif tiff_rgb_lzw_predictor.tif;             add tiff_rgb_lzw_predictor.tif TIFF src_rgb.pam 0
 tiffcp -c packbits tiff_rgb_none.tif tiff_rgb_packbits.tif;               add tiff_rgb_packbits.tif TIFF src_rgb.pam 0
