@@ -5,7 +5,8 @@
 #   position byte for byte (the compositor places windows, and the viewer
 #   cannot know where);
 # - System Info reads the output's real mode at scales 1, 1.5 and 2;
-# - with colord holding an Adobe RGB profile for the output, a picture
+# - with colord holding an Adobe RGB profile for the output as its default
+#   and sRGB beside it, a picture
 #   tagged Adobe RGB shows its samples unchanged and an untagged one is
 #   converted; opening through the dialog and stepping with File, Next Image
 #   work;
@@ -78,7 +79,7 @@ stop
 [ "$(stored_position)" = "$stored" ] || fail "the stored placement $stored became $(stored_position)"
 
 # colord on a bus of our own, with an Adobe RGB profile for the output, as
-# a desktop registers it.
+# a desktop registers it, and sRGB beside it.
 start_colord() {
   cat >"$bus/bus.conf" <<CONF
 <busconfig>
@@ -101,12 +102,16 @@ CONF
       --method "org.freedesktop.ColorManager$2" "${@:3}"
   }
   eventually colord_call /org/freedesktop/ColorManager .GetDevices || fail "colord did not start: $(cat "$work/colord.log")"
-  local device profile
+  local device adobe srgb
   device=$(colord_call /org/freedesktop/ColorManager .CreateDevice lumora-e2e normal \
     "{'Kind': 'display', 'Colorspace': 'rgb', 'XRANDR_name': 'HEADLESS-1'}" | sed "s/.*'\(.*\)'.*/\1/")
-  profile=$(colord_call /org/freedesktop/ColorManager .CreateProfile lumora-e2e-adobe normal \
+  adobe=$(colord_call /org/freedesktop/ColorManager .CreateProfile lumora-e2e-adobe normal \
     "{'Filename': '$adobe_icc'}" | sed "s/.*'\(.*\)'.*/\1/")
-  colord_call "$device" .Device.AddProfile soft "$profile" >/dev/null || fail "colord took no profile"
+  srgb=$(colord_call /org/freedesktop/ColorManager .CreateProfile lumora-e2e-srgb normal \
+    "{'Filename': '/usr/share/color/icc/colord/sRGB.icc'}" | sed "s/.*'\(.*\)'.*/\1/")
+  # Two profiles for the output: colord makes the one added last its default.
+  colord_call "$device" .Device.AddProfile soft "$srgb" >/dev/null || fail "colord took no profile"
+  colord_call "$device" .Device.AddProfile soft "$adobe" >/dev/null || fail "colord took no second profile"
 }
 start_colord
 

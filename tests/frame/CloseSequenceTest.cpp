@@ -6,6 +6,8 @@
 #include "viewing/CPicturePane.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -43,6 +45,11 @@ TEST_F(CloseSequence, ClosingClearsThePictureAndStoresBarsAndPlacement)
     EXPECT_TRUE(frame->pane().currentPath.isEmpty());
     EXPECT_TRUE(frame->pane().folderList.isEmpty());
     EXPECT_EQ(settings.readNumber(QStringLiteral("Control Bar State-Summary"), QStringLiteral("Bars")), 2u);
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    EXPECT_EQ(settings.readNumber(QStringLiteral("Control Bar State-Summary"), QStringLiteral("ScreenCX")),
+              static_cast<std::uint32_t>(screen.width()));
+    EXPECT_EQ(settings.readNumber(QStringLiteral("Control Bar State-Summary"), QStringLiteral("ScreenCY")),
+              static_cast<std::uint32_t>(screen.height()));
     EXPECT_EQ(settings.readNumber(QStringLiteral("Control Bar State-Bar0"), QStringLiteral("BarID")), 59392u);
     EXPECT_EQ(settings.readNumber(QStringLiteral("Control Bar State-Bar1"), QStringLiteral("BarID")), 59393u);
     const auto placement = stored();
@@ -84,6 +91,23 @@ TEST_F(CloseSequence, PlacementComesBackNormalMaximisedOrFromMinimised)
         EXPECT_EQ(next->normalGeometry(), kNormal) << c.name;
         next->close();
     }
+}
+
+// Opened at its stored place, then moved and resized: the close stores the
+// new place, not the one it opened at.
+TEST_F(CloseSequence, AWindowMovedBeforeClosingStoresItsNewPlace)
+{
+    frame->ShowAtSavedPlacement(10);
+    frame->setGeometry(kNormal);
+    frame->close();
+    const auto next = restart();
+    ASSERT_EQ(next->geometry(), kNormal);
+    const QRect moved(QPoint(60, 40), QSize(600, 420));
+    next->setGeometry(moved);
+    next->close();
+    const auto placement = stored();
+    ASSERT_TRUE(placement);
+    EXPECT_EQ(placement->normalRect, moved);
 }
 
 TEST_F(CloseSequence, ABadStoredRecordLeavesTheDefaultPlace)

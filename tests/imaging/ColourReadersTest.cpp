@@ -1,9 +1,11 @@
 // Each reader finds the profile its format carries and the picture comes out
 // in display (here sRGB) colours: the same file without the profile, put
 // through Little CMS in the test, is the expectation.
+#include "AllocationMeter.h"
 #include "ColourTestProfiles.h"
 #include "TestPictures.h"
 
+#include "imaging/ColourProfile.h"
 #include "imaging/Readers.h"
 
 #include <QByteArray>
@@ -12,6 +14,7 @@
 
 #include <jpeglib.h>
 #include <tiffio.h>
+#include <zlib.h>
 
 #include <QTemporaryDir>
 
@@ -206,13 +209,42 @@ Bytes pngChunk(const char* type, const Bytes& data)
     return chunk;
 }
 
+// An iCCP chunk holding a profile's zlib stream.
+Bytes iccpChunkOfStream(const Bytes& packed)
+{
+    Bytes data{'t', 'e', 's', 't', 0, 0};
+    data.insert(data.end(), packed.begin(), packed.end());
+    return pngChunk("iCCP", data);
+}
+
 Bytes iccpChunk(const Bytes& icc)
 {
     const QByteArray packed = qCompress(reinterpret_cast<const uchar*>(icc.data()), static_cast<qsizetype>(icc.size()))
                                   .mid(4);  // Qt's length prefix; the rest is a zlib stream
-    Bytes data{'t', 'e', 's', 't', 0, 0};
-    data.insert(data.end(), packed.begin(), packed.end());
-    return pngChunk("iCCP", data);
+    return iccpChunkOfStream(Bytes(packed.begin(), packed.end()));
+}
+
+// A zlib stream of that many MiB of zeros, a few hundred bytes a MiB.
+Bytes packedZeros(int mebibytes)
+{
+    const Bytes zeros(std::size_t{1} << 20);
+    Bytes packed;
+    z_stream stream{};
+    deflateInit(&stream, Z_BEST_COMPRESSION);
+    std::uint8_t out[65536];
+    for (int i = 0; i <= mebibytes; ++i) {
+        const bool last = i == mebibytes;
+        stream.next_in = const_cast<Bytef*>(zeros.data());
+        stream.avail_in = last ? 0 : static_cast<uInt>(zeros.size());
+        do {
+            stream.next_out = out;
+            stream.avail_out = sizeof out;
+            deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+            packed.insert(packed.end(), out, out + (sizeof out - stream.avail_out));
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    return packed;
 }
 
 Bytes gamaChunk(std::uint32_t fileGamma)
@@ -283,6 +315,22 @@ TEST(ColourReaders, PngColourChunksConvert)
         for (int x = 0; x < raw.width(); ++x)
             ASSERT_EQ(qAlpha(converted.pixel(x, 7)), qAlpha(raw.pixel(x, 7))) << c.name;
     }
+}
+
+// A profile that inflates to hundreds of MiB is given up at the largest
+// profile taken: the picture shows untagged, and the decode never holds
+// much more than that bound.
+TEST(ColourReaders, PngProfileInflatingPastTheBoundIsDroppedAtTheBound)
+{
+    const Bytes plain = withPngChunks(fixture("library/png_rgba8.png"), {});
+    const Bytes bomb = withPngChunks(plain, {iccpChunkOfStream(packedZeros(256))});
+    QImage picture;
+    allocationmeter::start();
+    const imaging::DecodeStatus status = imaging::readPng(bomb, picture);
+    const std::uint64_t peak = allocationmeter::stop();
+    EXPECT_EQ(status, imaging::DecodeStatus::Ok);
+    EXPECT_EQ(picture, decode(imaging::readPng, plain));
+    EXPECT_LT(peak, 4 * imaging::kMaxProfileBytes) << "peak " << (peak >> 20) << " MiB";
 }
 
 TEST(ColourReaders, PngGreyProfileConverts)

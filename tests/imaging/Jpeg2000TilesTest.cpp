@@ -3,6 +3,7 @@
 #include "AllocationMeter.h"
 #include "TestPictures.h"
 
+#include "imaging/DecodeBudget.h"
 #include "imaging/Readers.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,29 @@ TEST(Jpeg2000Tiles, DecodeHoldsOneTileBesideThePicture)
     ASSERT_EQ(picture.size(), QSize(512, 512));
     const auto pictureBytes = static_cast<std::uint64_t>(picture.sizeInBytes());
     EXPECT_LT(peak, 2 * pictureBytes) << "peak " << peak << " for a picture of " << pictureBytes;
+}
+
+// The same stream under a background decode's budget: the picture is 1 MiB,
+// one tile's samples beside it a quarter more, the whole image's 32-bit
+// planes three MiB more. A budget for the tile's set lets it decode tile by
+// tile; one that holds the picture but not a tile beside it does not.
+TEST(Jpeg2000Tiles, ABudgetForOneTileBesideThePictureIsEnough)
+{
+    const Bytes bytes = fixture("library/j2k_many_tiles.j2k");
+    ASSERT_FALSE(bytes.empty());
+    const struct {
+        std::uint64_t budget;
+        imaging::DecodeStatus expected;
+    } cases[] = {
+        {std::uint64_t{2} << 20, imaging::DecodeStatus::Ok},
+        {(std::uint64_t{1} << 20) + (std::uint64_t{128} << 10), imaging::DecodeStatus::TooLarge},
+    };
+    for (const auto& c : cases) {
+        const imaging::DecodeBudgetScope budget(c.budget);
+        QImage picture;
+        EXPECT_EQ(imaging::readJpeg2000CodeStream(bytes, picture), c.expected) << "budget " << c.budget;
+        EXPECT_EQ(picture.isNull(), c.expected != imaging::DecodeStatus::Ok) << "budget " << c.budget;
+    }
 }
 
 // Channel definitions (a JP2 "cdef" box) that put the first component in

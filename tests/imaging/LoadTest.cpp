@@ -1,5 +1,6 @@
 // CxImage::Load: the content decides the format, failures leave no pixels,
 // and the object can be freed and loaded again.
+#include "AllocationMeter.h"
 #include "TestPictures.h"
 
 #include "imaging/CxImage.h"
@@ -80,6 +81,24 @@ TEST(Load, FailedLoadDropsThePreviousPicture)
     ASSERT_TRUE(image.Load(testpictures::dataPath("library/png_rgb8.png")));
     EXPECT_FALSE(image.Load(writeFile(dir, "junk", "junk")));
     EXPECT_FALSE(image.IsValid());
+}
+
+// The pixels shown go before the next picture is decoded, so two large
+// pictures are never held at once.
+TEST(Load, TheOldPictureGoesBeforeTheNextIsDecoded)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.png"));
+    QImage large(2048, 2048, QImage::Format_RGB32);
+    large.fill(Qt::darkCyan);
+    ASSERT_TRUE(large.save(path));
+    CxImage image;
+    ASSERT_TRUE(image.Load(path));
+    allocationmeter::start();
+    ASSERT_TRUE(image.Load(path));
+    const std::uint64_t peak = allocationmeter::stop();
+    const auto pictureBytes = static_cast<std::uint64_t>(large.sizeInBytes());
+    EXPECT_LT(peak, pictureBytes / 2) << "peak " << (peak >> 20) << " MiB beside what was let go";
 }
 
 TEST(Load, DestroyFreesAndTheObjectLoadsAgain)

@@ -396,7 +396,18 @@ TEST(OwnReaders, UnusualContentDecodesAsAViewerShouldShowIt)
     bmpManyColours.insert(bmpManyColours.begin() + 54, colours.begin(), colours.end());
     putLe(bmpManyColours, 10, 54 + 1200, 4);
     bmpManyColours[54 + 1200 + 4] = 255; // top row (stored second): index 255, then 0
+    // Run-length encoded, its length left zero as old writers leave it: the
+    // data runs to the end of the file. No byte is the escape (0x80), so
+    // each stands for itself.
+    const Bytes sunEncodedWithoutLength = changed(sun24(), [](Bytes& b) {
+        putBe(b, 16, 0, 4);
+        putBe(b, 20, 2, 4);
+        const Bytes topRow{10, 20, 30, 40, 50, 60};
+        std::copy(topRow.begin(), topRow.end(), b.begin() + 32);
+    });
     const Case cases[] = {
+        {"sun run-length encoded without a declared length", imaging::readSunRaster, sunEncodedWithoutLength,
+         {qRgb(30, 20, 10), qRgb(60, 50, 40)}},
         {"pcx one plane, version 3", imaging::readPcx, pcxMonoVersion3, {black, white}},
         {"pcx one plane with header colours", imaging::readPcx, pcxMonoColoured, {black, white}},
         {"bmp 8 bits with more than 256 colours", imaging::readBmp, bmpManyColours, {white, black}},

@@ -1,5 +1,6 @@
 // PNG files that end early, or whose chunks break after the image data:
 // what their rows hold is shown, as the other readers show a cut-off file.
+// Damage within the image data itself refuses the file.
 #include "TestPictures.h"
 
 #include "imaging/Readers.h"
@@ -171,6 +172,27 @@ TEST(PngCutShort, NoWholeRowIsNoPicture)
     ASSERT_EQ(completeRows(cut), 0);
     QImage picture;
     EXPECT_EQ(decode(cut, picture), imaging::DecodeStatus::Truncated);
+    EXPECT_TRUE(picture.isNull());
+}
+
+// Damage inside the image data is no cut: a bad checksum on a middle chunk
+// of it refuses the picture, though the chunks before it hold whole rows.
+TEST(PngCutShort, ABadChecksumInTheImageDataRefusesThePicture)
+{
+    Bytes damaged = encodedPng(noisyPicture(300, 400, QImage::Format_RGB32));
+    std::vector<Chunk> imageData;
+    for (const Chunk& chunk : chunksOf(damaged)) {
+        if (chunk.type == "IDAT")
+            imageData.push_back(chunk);
+    }
+    ASSERT_GE(imageData.size(), 3u);
+    const Chunk& middle = imageData[imageData.size() / 2];
+    const std::size_t checksum = middle.start + 8 + middle.length;
+    ASSERT_GT(completeRows(Bytes(damaged.begin(), damaged.begin() + static_cast<long>(checksum))), 0);
+    damaged[checksum] ^= 0xFF;
+
+    QImage picture;
+    EXPECT_EQ(decode(damaged, picture), imaging::DecodeStatus::Corrupt);
     EXPECT_TRUE(picture.isNull());
 }
 

@@ -191,6 +191,8 @@ TEST(Robustness, CodeStreamWhoseWorkingSetCannotFitIsRefusedBeforeAllocating)
     };
     const Case cases[] = {
         {"2^30 pixels in one tile", codeStreamDeclaring("library/j2k_rgb.j2k", 32768, 32768, 32768, 32768), UINT64_MAX},
+        {"grey planes and picture just over the limit together",
+         codeStreamDeclaring("library/j2k_grey.j2k", 24000, 24000, 24000, 24000), UINT64_MAX},
         {"one tile, picture within the budget",
          codeStreamDeclaring("library/j2k_rgb.j2k", 3000, 3000, 3000, 3000), std::uint64_t{64} << 20},
         {"two tiles, picture within the budget",

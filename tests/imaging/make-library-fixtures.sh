@@ -28,6 +28,9 @@ im src_smooth.pam -quality 92 jpeg_420.jpg;                                    a
 im src_smooth.pam -quality 92 -sampling-factor 1x1 jpeg_444.jpg;               add jpeg_444.jpg JPEG src_smooth.pam 8
 im src_smooth_grey.pam -quality 92 -colorspace gray jpeg_grey.jpg;             add jpeg_grey.jpg JPEG src_smooth_grey.pam 6
 im src_smooth.pam -quality 92 -interlace plane jpeg_progressive.jpg;           add jpeg_progressive.jpg JPEG src_smooth.pam 12
+# A comment segment, which the decoder skips over.
+im src_smooth.pam -set comment "A comment segment, skipped by the decoder" -quality 92 -sampling-factor 1x1 jpeg_comment.jpg
+add jpeg_comment.jpg JPEG src_smooth.pam 8
 # ImageMagick writes CMYK as YCCK, Pillow as plain CMYK; both with Adobe's
 # inverted inks.
 im src_smooth.pam -quality 92 -colorspace cmyk jpeg_ycck_adobe.jpg;            add jpeg_ycck_adobe.jpg JPEG src_smooth.pam 14
@@ -78,6 +81,8 @@ add gif_offset_frame.gif GIF ref_gif_offset_frame.pam 0
 
 # TIFF: codecs, strips and tiles, every photometric.
 im src_rgb.pam -alpha off -compress none tiff_rgb_none.tif;                          add tiff_rgb_none.tif TIFF src_rgb.pam 0
+# Each byte stored from its least significant bit first.
+tiffcp -f lsb2msb tiff_rgb_none.tif tiff_rgb_lsb2msb.tif;                 add tiff_rgb_lsb2msb.tif TIFF src_rgb.pam 0
 tiffcp -c lzw tiff_rgb_none.tif tiff_rgb_lzw.tif;                         add tiff_rgb_lzw.tif TIFF src_rgb.pam 0
 tiffcp -c lzw:2 tiff_rgb_none.tif tiff_rgb_lzw_predictor.tif;             add tiff_rgb_lzw_predictor.tif TIFF src_rgb.pam 0
 tiffcp -c packbits tiff_rgb_none.tif tiff_rgb_packbits.tif;               add tiff_rgb_packbits.tif TIFF src_rgb.pam 0
@@ -110,6 +115,7 @@ done
 im src_rgb.pam -depth 8 ppm:src_rgb.ppm
 im src_grey.pam -colorspace gray -depth 8 pgm:src_grey.pgm
 im src_grey.pam -colorspace gray -depth 16 pgm:src_grey16.pgm
+im src_rgb.pam -depth 16 ppm:src_rgb16.ppm
 # opj_compress's PNG input changes partly transparent colours; its TIFF input keeps them.
 im src_rgba.pam -compress none src_rgba.tif
 im src_smooth.pam -alpha off -depth 8 ppm:src_smooth.ppm
@@ -122,6 +128,9 @@ add j2k_tiled_offset.j2k "JPEG 2000 code stream" src_rgb.pam 0
 opj_compress -n 3 -i src_rgb.ppm -o jp2_rgb.jp2 >/dev/null;                    add jp2_rgb.jp2 JP2 src_rgb.pam 0
 opj_compress -n 3 -i src_rgb.ppm -o jp2_rgb_tiled.jp2 -t 16,16 >/dev/null;      add jp2_rgb_tiled.jp2 JP2 src_rgb.pam 0
 opj_compress -n 3 -i src_grey16.pgm -o jp2_grey16.jp2 >/dev/null;              add jp2_grey16.jp2 JP2 src_grey.pam 0
+# 16-bit samples come out of a tile two bytes each, the planes one after another.
+opj_compress -n 3 -i src_grey16.pgm -o jp2_grey16_tiled.jp2 -t 16,16 >/dev/null; add jp2_grey16_tiled.jp2 JP2 src_grey.pam 0
+opj_compress -n 3 -i src_rgb16.ppm -o j2k_rgb16_tiled.j2k -t 16,16 >/dev/null;   add j2k_rgb16_tiled.j2k "JPEG 2000 code stream" src_rgb.pam 0
 opj_compress -n 3 -i src_rgba.tif -o jp2_rgba.jp2 >/dev/null;                  add jp2_rgba.jp2 JP2 src_rgba.pam 0
 opj_compress -n 3 -i src_rgba.tif -o jp2_rgba_tiled.jp2 -t 16,16 >/dev/null;   add jp2_rgba_tiled.jp2 JP2 src_rgba.pam 0
 opj_compress -n 3 -i src_smooth.ppm -o jp2_lossy.jp2 -r 4 -I >/dev/null;       add jp2_lossy.jp2 JP2 src_smooth.pam 8
@@ -141,7 +150,7 @@ rm rows.pgm
 convert -size 512x512 gradient:orange-navy -depth 8 ppm:gradient.ppm
 opj_compress -i gradient.ppm -o j2k_many_tiles.j2k -t 128,128 -n 1 -r 1000 >/dev/null
 rm gradient.ppm
-rm src_rgb.ppm src_grey.pgm src_grey16.pgm src_rgba.tif src_smooth.ppm
+rm src_rgb.ppm src_rgb16.ppm src_grey.pgm src_grey16.pgm src_rgba.tif src_smooth.ppm
 
 # Declares 100000 x 100000 pixels: must be refused before anything is
 # allocated (not listed in the manifest; the robustness test reads it).

@@ -121,3 +121,34 @@ TEST_F(NormalGeometry, ASizeAtTheMinimumIsNotKept)
                                                << c.shown.width() << "x" << c.shown.height();
     }
 }
+
+// icewm un-maximises a window shown maximised from the start without
+// resizing it: the keeper puts it back at its normal rectangle.
+TEST_F(NormalGeometry, UnmaximisedWithoutAResizeGoesBackToTheNormalRectangle)
+{
+    keeper.setNormalRect(kNormal);
+    mark(Qt::WindowMaximized);
+    configure(kMaximised);
+    mark(Qt::WindowNoState);
+    QTest::qWaitFor([this] { return window.geometry() == kNormal; }, 2000);
+    EXPECT_EQ(window.geometry(), kNormal);
+    EXPECT_EQ(keeper.normalRect(), kNormal);
+}
+
+// Dragged out of maximised, the window manager marks the window normal and
+// gives it its normal size under the pointer: that is the new normal
+// rectangle, and the window stays where it was dropped.
+TEST_F(NormalGeometry, AWindowDraggedOutOfMaximisedStaysWhereItWasDropped)
+{
+    configure(kNormal);
+    pause();
+    mark(Qt::WindowMaximized);
+    configure(kMaximised);
+    pause();
+    mark(Qt::WindowNoState);
+    const QRect dropped(QPoint(380, 40), kNormal.size());
+    configure(dropped);
+    QTest::qWait(500);
+    EXPECT_EQ(window.geometry(), dropped);
+    EXPECT_EQ(keeper.normalRect(), dropped);
+}

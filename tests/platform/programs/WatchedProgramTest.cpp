@@ -69,22 +69,24 @@ TEST(WatchedProgram, AProgramThatKeepsRunningNeitherHoldsUsNorBecomesOurs)
 
 TEST(WatchedProgram, OurOutputEndsWithUsNotWithTheProgramsWatcher)
 {
-    int output[2];
-    ASSERT_EQ(::pipe(output), 0);
-    const int ours = ::dup(STDOUT_FILENO);
-    ::dup2(output[1], STDOUT_FILENO);
-    ::close(output[1]);
-    WatchedProgram* program = WatchedProgram::start(QStringLiteral("sh"), {QStringLiteral("-c"), kQuietSleep}, nullptr);
-    ::dup2(ours, STDOUT_FILENO);
-    ::close(ours);
-    ASSERT_NE(program, nullptr);
-    // End of file within seconds: no process of ours holds the pipe any more.
-    pollfd end{output[0], POLLIN, 0};
-    ASSERT_EQ(::poll(&end, 1, 5000), 1);
-    char byte = 0;
-    EXPECT_EQ(::read(output[0], &byte, 1), 0);
-    ::close(output[0]);
-    delete program;
+    for (const int stream : {STDOUT_FILENO, STDERR_FILENO}) {
+        int output[2];
+        ASSERT_EQ(::pipe(output), 0);
+        const int ours = ::dup(stream);
+        ::dup2(output[1], stream);
+        ::close(output[1]);
+        WatchedProgram* program = WatchedProgram::start(QStringLiteral("sh"), {QStringLiteral("-c"), kQuietSleep}, nullptr);
+        ::dup2(ours, stream);
+        ::close(ours);
+        ASSERT_NE(program, nullptr);
+        // End of file within seconds: no process of ours holds the pipe any more.
+        pollfd end{output[0], POLLIN, 0};
+        ASSERT_EQ(::poll(&end, 1, 5000), 1) << "descriptor " << stream;
+        char byte = 0;
+        EXPECT_EQ(::read(output[0], &byte, 1), 0) << "descriptor " << stream;
+        ::close(output[0]);
+        delete program;
+    }
 }
 
 TEST(WatchedProgram, TheProgramInheritsNoneOfOurFiles)
