@@ -21,30 +21,44 @@
 
 class GatedDecoder {
 public:
+    // Where a gated decode waits: before it begins, where it can still be
+    // stopped; or once it has decoded, as a decode that cannot be stopped
+    // part way ends after the request for it was dropped.
+    enum class Hold { BeforeDecoding, AfterDecoding };
+
     // Gates every file, or only those of that file name.
-    explicit GatedDecoder(QString gatedName = {}) : m_gatedName(std::move(gatedName)) {}
+    explicit GatedDecoder(QString gatedName = {}, Hold hold = Hold::BeforeDecoding)
+        : m_gatedName(std::move(gatedName)), m_hold(hold)
+    {
+    }
 
     imaging::NeighbourCache::Decoder decoder() const
     {
-        return [state = m_state, gatedName = m_gatedName](const imaging::PicturePath& path) {
+        return [state = m_state, gatedName = m_gatedName, hold = m_hold](const imaging::PicturePath& path) {
             const bool gated = gatedName.isEmpty() || QFileInfo(path.name()).fileName() == gatedName;
             if (!gated)
                 return imaging::decodePictureFile(path);
+            imaging::DecodedPicture picture;
+            if (hold == Hold::AfterDecoding)
+                picture = imaging::decodePictureFile(path);
             {
                 std::unique_lock lock(state->mutex);
                 ++state->started;
                 state->callers.push_back(std::this_thread::get_id());
                 state->changed.notify_all();
+                const bool stoppable = hold == Hold::BeforeDecoding;
                 const auto giveUp = std::chrono::steady_clock::now() + kPatience;
-                while (!state->open && !imaging::decodeStopRequested() && std::chrono::steady_clock::now() < giveUp)
+                while (!state->open && !(stoppable && imaging::decodeStopRequested())
+                       && std::chrono::steady_clock::now() < giveUp)
                     state->changed.wait_for(lock, kStopLook);
-                if (!state->open && imaging::decodeStopRequested()) {
+                if (!state->open && stoppable && imaging::decodeStopRequested()) {
                     ++state->stopped;
                     state->changed.notify_all();
                     return imaging::DecodedPicture();
                 }
             }
-            imaging::DecodedPicture picture = imaging::decodePictureFile(path);
+            if (hold == Hold::BeforeDecoding)
+                picture = imaging::decodePictureFile(path);
             std::lock_guard lock(state->mutex);
             ++state->finished;
             state->lastDecoded = !picture.pixels.isNull();
@@ -112,5 +126,6 @@ private:
     }
 
     QString m_gatedName;
+    Hold m_hold;
     std::shared_ptr<State> m_state = std::make_shared<State>();
 };
