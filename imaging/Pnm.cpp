@@ -240,7 +240,7 @@ DecodeStatus readPnm(FileBytes file, QImage& picture)
     const std::size_t decoded = h.text() ? decodeText(file, h, picture) : decodeBinary(file, h, picture);
     if (decoded == 0 || decodeStopRequested()) {
         picture = QImage();
-        return decoded == 0 ? DecodeStatus::Truncated : DecodeStatus::Stopped;
+        return decodeStopRequested() ? DecodeStatus::Stopped : DecodeStatus::Truncated;
     }
     return DecodeStatus::Ok;
 }
