@@ -33,7 +33,7 @@ DecodedPicture decodePictureFile(const PicturePath& path)
         QImage picture;
         const DecodeStatus status = decodeWith(reader, file, picture);
         // A stopped decode delivers nothing, and no other reader is tried.
-        if (status == DecodeStatus::Stopped || decodeStopRequested())
+        if (decodeStopRequested())
             return DecodedPicture();
         if (status == DecodeStatus::Ok && !picture.isNull()) {
             decoded.pixels = std::move(picture);

@@ -103,11 +103,6 @@ void PictureFile::readWhole()
     std::memcpy(m_whole.get(), m_head, known);
     const bool headWhole = !m_headRead || known == std::min(total, kHeadBytes);
     m_wholeSize = headWhole ? readRest(known, total) : known;
-    // A decode asked to stop meanwhile has no use for part of the file.
-    if (decodeStopRequested()) {
-        m_whole.reset();
-        m_wholeSize = 0;
-    }
 }
 
 std::size_t PictureFile::readRest(std::size_t known, std::size_t total) const

@@ -3,6 +3,7 @@
 // Stopped and delivers nothing. Read whole, the flag is up from the start;
 // streamed, it goes up as the reader reads past the file's head.
 #include "AllocationMeter.h"
+#include "MemorySource.h"
 #include "TestPictures.h"
 
 #include "imaging/DecodeStop.h"
@@ -11,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,24 +22,18 @@ using Bytes = std::vector<std::uint8_t>;
 
 // A file in memory that raises the stop flag as it hands over its first
 // bytes after the head, which every streaming reader reads first.
-class StoppingSource : public imaging::ByteSource {
+class StoppingSource : public MemorySource {
 public:
-    StoppingSource(const Bytes& bytes, imaging::StopFlag& stop) : m_bytes(bytes), m_stop(stop) {}
-    std::uint64_t size() const override { return m_bytes.size(); }
+    StoppingSource(Bytes bytes, imaging::StopFlag& stop) : MemorySource(std::move(bytes)), m_stop(stop) {}
     std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> out) override
     {
-        if (offset >= m_bytes.size())
-            return 0;
-        const std::size_t count = std::min<std::size_t>(out.size(), m_bytes.size() - offset);
-        std::memcpy(out.data(), m_bytes.data() + offset, count);
         if (m_headRead)
             m_stop = true;
         m_headRead = true;
-        return count;
+        return MemorySource::readAt(offset, out);
     }
 
 private:
-    const Bytes& m_bytes;
     imaging::StopFlag& m_stop;
     bool m_headRead = false;
 };
