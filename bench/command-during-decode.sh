@@ -35,8 +35,8 @@ for round in $(seq "${ROUNDS:-2}"); do
     for name in "${!binaries[@]}"; do
         walk=$(LUMORA_MEASURE_ONLY=1 "$session" "$top/tests/e2e/abandoning.sh" "${binaries[$name]}")
         stepping=$("$session" "$top/bench/stepping-memory.sh" "${binaries[$name]}" "$pictures")
-        read -r decode next close dialog chosen term < <(grep -o '[0-9]* ms' <<<"$walk" | tr -d ' ms' | tr '\n' ' ')
-        read -r empty closed < <(grep '^resident:' <<<"$walk" | grep -o '[0-9]* MiB' | tr -d ' MiB' | tr '\n' ' ')
+        read -r decode next close dialog chosen term <<<"$(grep -o '[0-9]* ms' <<<"$walk" | tr -d ' ms' | tr '\n' ' ')"
+        read -r empty closed <<<"$(grep '^resident:' <<<"$walk" | grep -o '[0-9]* MiB' | tr -d ' MiB' | tr '\n' ' ')"
         stepped=$(grep -o 'after Close [0-9]*' <<<"$stepping" | grep -o '[0-9]*$')
         printf '| %s | %d | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "$name" "$round" "$decode" "$next" "$close" \
             "$dialog" "$chosen" "$term" "$empty" "$closed" "$stepped"
