@@ -83,43 +83,21 @@ bool CPictalFrame::createToolBar()
 void CPictalFrame::mapFrameCommands()
 {
     CommandMap& map = frameCommandMap();
-    mapPictureCommand(cmd::FileOpen, [this] { OpenAndList(); });
-    mapPictureCommand(cmd::FileClose, [this] { OnFileClose(); });
-    mapPictureCommand(cmd::NextImage, [this] { OnNextImage(); });
-    mapPictureCommand(cmd::PreviousImage, [this] { OnPreviousImage(); });
+    map.onCommand(cmd::FileOpen, [this] { OpenAndList(); });
+    map.onCommand(cmd::FileClose, [this] { OnFileClose(); });
+    map.onCommand(cmd::NextImage, [this] { OnNextImage(); });
+    map.onCommand(cmd::PreviousImage, [this] { OnPreviousImage(); });
     map.onCommand(cmd::AppAbout, [this] { RunAboutSheet(this, HomePageAddress()); });
     // When no page can be opened nothing is shown, so the answers are unused.
     map.onCommand(cmd::HelpOnline, [] { OpenWebPage(OnlineHelpAddress(), SW_SHOWNORMAL); });
     map.onCommand(cmd::WebHome, [] { OpenWebPage(HomePageAddress(), SW_SHOWNORMAL); });
     map.onCommand(cmd::WebForums, [] { OpenWebPage(ForumsAddress(), SW_SHOWNORMAL); });
-    // While a picture loads, stepping is taken and waits for it.
+    // While a picture loads, stepping is taken: it goes from where that
+    // picture stands in its folder.
     map.onUpdate(cmd::NextImage, [this](CCmdUI& ui) {
         ui.Enable(IsLoading() || m_pane->currentPosition + 1 < m_pane->folderList.size());
     });
     map.onUpdate(cmd::PreviousImage, [this](CCmdUI& ui) { ui.Enable(IsLoading() || m_pane->currentPosition > 0); });
-}
-
-void CPictalFrame::mapPictureCommand(std::uint16_t id, std::function<void()> handler)
-{
-    frameCommandMap().onCommand(id, [this, handler = std::move(handler)] {
-        m_waitingCommands.push_back(handler);
-        runWaitingCommands();
-    });
-}
-
-void CPictalFrame::runWaitingCommands()
-{
-    // One at a time: a command that starts a load holds the rest until its
-    // picture is shown, when this runs again.
-    if (m_runningWaitingCommands)
-        return;
-    m_runningWaitingCommands = true;
-    while (!m_waitingCommands.empty() && !IsLoading()) {
-        const std::function<void()> command = std::move(m_waitingCommands.front());
-        m_waitingCommands.pop_front();
-        command();
-    }
-    m_runningWaitingCommands = false;
 }
 
 bool CPictalFrame::IsLoading() const
@@ -163,8 +141,7 @@ void CPictalFrame::closeEvent(QCloseEvent* event)
 
 void CPictalFrame::runCloseSequence()
 {
-    // A load under way is given up, and what waited for it with it.
-    m_waitingCommands.clear();
+    // A load under way is given up, its decode stopped.
     m_pane->ClosePicture();
     // All values in one rewrite of the file: a failure then loses this
     // close's values, never those already there.
@@ -190,16 +167,20 @@ void CPictalFrame::listOpenedPicture(bool throughDialog)
         m_stepDirection = 1;
     const CPathParts parts(m_pane->currentPath);
     setWindowTitle(resource_strings::title() + QStringLiteral(" - [") + parts.name + parts.extension + u']');
-    QString folder = parts.drive + parts.folder;
-    if (!folder.endsWith(u'/'))
-        folder += u'/';
-    ScanFolder(folder, parts.name + parts.extension);
+    listFolderOf(parts);
     m_pane->DecodeNeighbourAhead(m_stepDirection);
     // Also while the frame is not active (the Open dialog has just closed):
     // the view then gets the focus as the frame is activated.
     m_pane->view().setFocus(Qt::OtherFocusReason);
-    runWaitingCommands();
     UpdateCommandStates();
+}
+
+void CPictalFrame::listFolderOf(const CPathParts& parts)
+{
+    QString folder = parts.drive + parts.folder;
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    ScanFolder(folder, parts.name + parts.extension);
 }
 
 void CPictalFrame::ScanFolder(const QString& folder, const QString& fileName)
@@ -237,19 +218,24 @@ void CPictalFrame::OnFileClose()
 
 void CPictalFrame::OnNextImage()
 {
-    const int next = m_pane->currentPosition + 1;
-    if (next >= m_pane->folderList.size())
-        return;
-    m_pane->currentPosition = next;
-    m_stepDirection = 1;
-    OpenAndList(m_pane->folderList.at(next));
+    stepBy(1);
 }
 
 void CPictalFrame::OnPreviousImage()
 {
-    if (m_pane->currentPosition <= 0)
+    stepBy(-1);
+}
+
+void CPictalFrame::stepBy(int direction)
+{
+    // A picture still loading is given up: the step goes from its place in
+    // its folder, as if it had been shown.
+    if (IsLoading())
+        listFolderOf(CPathParts(m_pane->LoadingPath()));
+    const int target = m_pane->currentPosition + direction;
+    if (target < 0 || target >= m_pane->folderList.size())
         return;
-    --m_pane->currentPosition;
-    m_stepDirection = -1;
-    OpenAndList(m_pane->folderList.at(m_pane->currentPosition));
+    m_pane->currentPosition = target;
+    m_stepDirection = direction;
+    OpenAndList(m_pane->folderList.at(target));
 }

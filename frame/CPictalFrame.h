@@ -5,13 +5,12 @@
 #include "toolkit/CXTWindowPlacement.h"
 #include "toolkit/NormalGeometryKeeper.h"
 
-#include <deque>
-#include <functional>
 #include <optional>
 
 class CXTMenuBar;
 class CXTToolBar;
 class CXTStatusBar;
+struct CPathParts;
 class CPicturePane;
 namespace platform { class SettingsStore; }
 
@@ -55,13 +54,13 @@ protected:
 private:
     bool createToolBar();
     void mapFrameCommands();
-    void mapPictureCommand(std::uint16_t id, std::function<void()> handler);
-    void runWaitingCommands();
     void listOpenedPicture(bool throughDialog);
+    void listFolderOf(const CPathParts& parts);
     void runCloseSequence();
     void OnFileClose();
     void OnNextImage();
     void OnPreviousImage();
+    void stepBy(int direction);
 
     platform::SettingsStore& m_settings;
     imaging::NeighbourCache::Decoder m_decoder;
@@ -72,10 +71,6 @@ private:
     CXTWindowPlacement m_placement;
     // What the placement stores as the normal rectangle at close.
     NormalGeometryKeeper m_normalGeometry{*this};
-    // Commands that change the picture, given while one loads: they run in
-    // order once it is shown, as they would after a load that blocked.
-    std::deque<std::function<void()>> m_waitingCommands;
-    bool m_runningWaitingCommands = false;
     // The way the user last stepped through the folder: +1 forward (also
     // after the Open dialog), -1 back.
     int m_stepDirection = 1;

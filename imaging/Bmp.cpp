@@ -233,8 +233,8 @@ std::uint64_t storedRowBytes(const BmpHeader& h)
     return (static_cast<std::uint64_t>(h.width) * h.bitCount + 31) / 32 * 4;
 }
 
-void decodeUncompressed(FileBytes data, const BmpHeader& h, const Palette& palette, const MaskDecoder& masks,
-                        QImage& picture)
+DecodeStatus decodeUncompressed(FileBytes data, const BmpHeader& h, const Palette& palette, const MaskDecoder& masks,
+                                QImage& picture)
 {
     const auto width = static_cast<std::size_t>(h.width);
     const auto height = static_cast<std::size_t>(h.height);
@@ -242,13 +242,17 @@ void decodeUncompressed(FileBytes data, const BmpHeader& h, const Palette& palet
     const std::size_t rows = std::min(height, data.size() / rowBytes);
     if (rows < height)
         picture.fill(qRgb(0, 0, 0)); // a short file shows the rows it holds
-    for (std::size_t row = 0; row < rows; ++row)
+    for (std::size_t row = 0; row < rows; ++row) {
+        if (decodeStopRequested())
+            return DecodeStatus::Stopped;
         decodeRow(data.data() + row * rowBytes, rowFor(picture, h, row), width, h, palette, masks);
+    }
+    return DecodeStatus::Ok;
 }
 
 // Runs of palette indexes with escapes for end of line, end of picture,
 // jumps and literal stretches. Pixels never written keep colour 0.
-void decodeRunLength(FileBytes data, const BmpHeader& h, const Palette& palette, QImage& picture)
+DecodeStatus decodeRunLength(FileBytes data, const BmpHeader& h, const Palette& palette, QImage& picture)
 {
     const auto width = static_cast<std::size_t>(h.width);
     const auto height = static_cast<std::size_t>(h.height);
@@ -272,6 +276,8 @@ void decodeRunLength(FileBytes data, const BmpHeader& h, const Palette& palette,
         } else if (value == 0) {
             x = 0;
             ++row;
+            if (decodeStopRequested())
+                return DecodeStatus::Stopped;
         } else if (value == 1) {
             break;
         } else if (value == 2) {
@@ -290,6 +296,7 @@ void decodeRunLength(FileBytes data, const BmpHeader& h, const Palette& palette,
             pos += bytes + (bytes & 1); // literal stretches end on a 16-bit boundary
         }
     }
+    return DecodeStatus::Ok;
 }
 
 // Two bytes of run-length data, a run or an escape, make at most 255 pixels
@@ -363,10 +370,12 @@ DecodeStatus readBmp(FileBytes file, QImage& picture)
         return DecodeStatus::TooLarge;
 
     const Palette palette = readPalette(file, h);
-    if (runLength)
-        decodeRunLength(data, h, palette, picture);
-    else
-        decodeUncompressed(data, h, palette, masks, picture);
+    const DecodeStatus status =
+        runLength ? decodeRunLength(data, h, palette, picture) : decodeUncompressed(data, h, palette, masks, picture);
+    if (status != DecodeStatus::Ok) {
+        picture = QImage();
+        return status;
+    }
     convertToDisplay(picture, bmpColourProfile(file));
     return DecodeStatus::Ok;
 }

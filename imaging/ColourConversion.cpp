@@ -4,6 +4,7 @@
 // sample by more than rounding is remembered as "nothing to do".
 #include "imaging/ColourConversion.h"
 
+#include "imaging/DecodeStop.h"
 #include "imaging/MatrixShaper.h"
 #include "imaging/RowBands.h"
 
@@ -257,10 +258,12 @@ private:
 // memory the transform has just written.
 constexpr int kRowsPerRun = 16;
 
+// A band stops between runs once its decode is asked to stop: the picture
+// is then dropped, converted or not.
 void convertBand(const Conversion& conversion, std::uint8_t* first, int rows, int width, qsizetype stride,
-                 ByteOrder order, bool inks)
+                 ByteOrder order, bool inks, const StopFlag* stop)
 {
-    for (int done = 0; done < rows; done += kRowsPerRun) {
+    for (int done = 0; done < rows && !stopRaised(stop); done += kRowsPerRun) {
         const int run = std::min(kRowsPerRun, rows - done);
         std::uint8_t* block = first + done * stride;
         conversion.convertRows(block, run, width, stride, order);
@@ -281,8 +284,10 @@ void convertPicture(const Conversion& conversion, QImage& picture, ByteOrder ord
     std::uint8_t* const bits = picture.bits();
     const qsizetype stride = picture.bytesPerLine();
     const int width = picture.width();
+    // The bands run on other threads too, which see the flag only through this.
+    const StopFlag* stop = decodeStopFlag();
     forEachRowBand(width, picture.height(), [&](int first, int rows) {
-        convertBand(conversion, bits + first * stride, rows, width, stride, order, inks);
+        convertBand(conversion, bits + first * stride, rows, width, stride, order, inks, stop);
     });
 }
 

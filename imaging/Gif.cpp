@@ -162,6 +162,8 @@ DecodeStatus decodeFrame(GifFileType* gif, int transparentIndex, FileBytes pixel
     if (!lzw.valid())
         return DecodeStatus::Corrupt;
     for (int stored = 0; stored < frame.height; ++stored) {
+        if (decodeStopRequested())
+            return DecodeStatus::Stopped;
         if (!lzw.readRow(indices.get(), static_cast<std::size_t>(frame.width)))
             return DecodeStatus::Truncated;
         const int line = storedRowToLine(stored, frame.height, desc.Interlace);

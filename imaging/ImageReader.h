@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/ByteSource.h"
+#include "imaging/DecodeStop.h"
 
 #include <QImage>
 #include <algorithm>
@@ -13,7 +14,8 @@
 
 namespace imaging {
 
-enum class DecodeStatus { Ok, NotThisFormat, Truncated, Corrupt, Unsupported, TooLarge };
+// Stopped: the decode was asked to stop (see DecodeStop.h) and gave up.
+enum class DecodeStatus { Ok, NotThisFormat, Truncated, Corrupt, Unsupported, TooLarge, Stopped };
 
 using FileBytes = std::span<const std::uint8_t>;
 

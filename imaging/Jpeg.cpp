@@ -67,11 +67,13 @@ Session& sessionOf(j_common_ptr info)
 
 void stayQuiet(j_common_ptr) {}
 
+// libjpeg reports progress through every pass, a row of blocks at a time:
+// there a decode asked to stop jumps back like an error.
 void limitScans(j_common_ptr info)
 {
     Session& session = sessionOf(info);
-    if (session.info.input_scan_number > kMaxProgressiveScans) {
-        session.failure = DecodeStatus::Corrupt;
+    if (session.info.input_scan_number > kMaxProgressiveScans || decodeStopRequested()) {
+        session.failure = decodeStopRequested() ? DecodeStatus::Stopped : DecodeStatus::Corrupt;
         jumpBack(info);
     }
 }

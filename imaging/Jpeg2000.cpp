@@ -239,10 +239,14 @@ struct ImageFree {
 
 // The image decoded whole by the library, its components then turned into
 // the picture.
+// The library's one call cannot be stopped part way: a decode asked to stop
+// meanwhile ends after it, before the picture is allocated.
 DecodeStatus decodeWholeImage(opj_codec_t* codec, opj_stream_t* stream, opj_image_t& image, QImage& picture)
 {
     if (!opj_decode(codec, stream, &image) || !opj_end_decompress(codec, stream))
         return DecodeStatus::Corrupt;
+    if (decodeStopRequested())
+        return DecodeStatus::Stopped;
     jpeg2000::Layout layout = jpeg2000::Layout::Grey;
     if (!jpeg2000::layoutOf(image, layout))
         return DecodeStatus::Unsupported;
@@ -299,6 +303,8 @@ DecodeStatus decodeTiles(opj_codec_t* codec, opj_stream_t* stream, const opj_ima
         return DecodeStatus::TooLarge;
     std::vector<bool> decoded(grid.count());
     for (;;) {
+        if (decodeStopRequested())
+            return DecodeStatus::Stopped;
         OPJ_UINT32 index = 0;
         OPJ_UINT32 dataSize = 0;
         OPJ_INT32 x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -402,6 +408,8 @@ DecodeStatus decode(FileBytes file, OPJ_CODEC_FORMAT format, QImage& picture)
     const std::optional<FileBytes> colr = format == OPJ_CODEC_JP2 ? jp2ColourBox(file) : std::nullopt;
     if (colr && (image->color_space == OPJ_CLRSPC_UNKNOWN || image->color_space == OPJ_CLRSPC_UNSPECIFIED))
         image->color_space = namedColourSpace(*colr);
+    if (decodeStopRequested())
+        return DecodeStatus::Stopped;
     const DecodeStatus status = byTiles ? decodeTiles(codec, stream, *image, *grid, picture)
                                         : decodeWholeImage(codec, stream, *image, picture);
     if (status == DecodeStatus::Ok)

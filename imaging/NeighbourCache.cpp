@@ -1,6 +1,8 @@
 #include "imaging/NeighbourCache.h"
 
 #include "imaging/DecodeBudget.h"
+#include "imaging/DecodeStop.h"
+#include "imaging/FreeMemory.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -57,6 +59,13 @@ struct NeighbourCache::Shared {
     std::optional<ShownRequest> shownAwaiting;
     bool shownRunning = false;
     bool stopping = false;
+    // Raised to stop the decode under way on each worker; lowered by the
+    // worker as it starts the next.
+    StopFlag aheadStop{false};
+    StopFlag shownStop{false};
+    // Set once everything was dropped: memory goes back to the system as
+    // soon as no decode runs any more.
+    bool trimWhenIdle = false;
 
     std::uint64_t budget() const { return availableMemory() / 4; }
 
@@ -79,11 +88,47 @@ struct NeighbourCache::Shared {
         held.erase(keep, held.end());
     }
 
+    // Every request for the shown picture before now is void, and the
+    // decode for one under way stops.
     void voidShown()
     {
         ++shownNumber;
         shownQueued.reset();
         shownAwaiting.reset();
+        shownStop = true;
+    }
+
+    // The decode ahead under way stops unless it is still the neighbour
+    // asked for, or the shown picture waits for it.
+    void stopUnwantedAhead()
+    {
+        const bool awaited = shownAwaiting && running == shownAwaiting->file.name();
+        if (running && *running != aheadPath && !awaited)
+            aheadStop = true;
+    }
+
+    bool idle() const { return !running && !pending && !shownRunning && !shownQueued; }
+
+    // True once, when memory was to go back to the system and no decode
+    // holds any more of it.
+    bool takeTrimWhenIdle()
+    {
+        return idle() && std::exchange(trimWhenIdle, false);
+    }
+
+    // After a worker's decode, with the lock held: a picture not handed on
+    // is freed without holding up the interface, and memory goes back to
+    // the system once everything was dropped.
+    void finishDecode(std::unique_lock<std::mutex>& lock, DecodedPicture& picture)
+    {
+        const bool trim = takeTrimWhenIdle();
+        if (picture.pixels.isNull() && !trim)
+            return;
+        lock.unlock();
+        picture = DecodedPicture();
+        if (trim)
+            returnFreeMemory();
+        lock.lock();
     }
 
     void queueShown(ShownRequest request)
@@ -111,6 +156,7 @@ NeighbourCache::~NeighbourCache()
         s.stopping = true;
         s.pending.reset();
         s.voidShown();
+        s.aheadStop = true;
         dropped.swap(s.held);
         decodingAhead = s.running.has_value();
         decodingShown = s.shownRunning;
@@ -157,6 +203,7 @@ std::optional<DecodedPicture> NeighbourCache::decodeShown(const PicturePath& fil
         s.aheadPath.clear();
         s.pending.reset();
         s.voidShown();
+        s.trimWhenIdle = false;
         auto held = std::find_if(s.held.begin(), s.held.end(), [&](const DecodedPicture& p) { return isOf(p, path); });
         if (held != s.held.end()) {
             if (now && held->source == now)
@@ -174,8 +221,10 @@ std::optional<DecodedPicture> NeighbourCache::decodeShown(const PicturePath& fil
                 s.shownAwaiting = std::move(request);
             else
                 s.queueShown(std::move(request));
+            s.stopUnwantedAhead();
             return std::nullopt;
         }
+        s.stopUnwantedAhead();
     }
     // Without a thread of its own the shown picture is decoded here.
     if (!ready)
@@ -187,6 +236,7 @@ void NeighbourCache::cancelShown()
 {
     std::lock_guard lock(m_shared->mutex);
     m_shared->voidShown();
+    m_shared->stopUnwantedAhead();
 }
 
 void NeighbourCache::decodeAhead(const PicturePath& file)
@@ -199,6 +249,8 @@ void NeighbourCache::decodeAhead(const PicturePath& file)
         Shared& s = *m_shared;
         s.aheadPath = path;
         s.pending.reset();
+        s.trimWhenIdle = false;
+        s.stopUnwantedAhead();
         s.dropAllBut(s.leftPath, path, dropped);
         // Only regular files are decoded ahead: anything else is left to the
         // shown picture's own decode, exactly as without this cache.
@@ -245,11 +297,22 @@ void NeighbourCache::keepLeft(DecodedPicture picture)
 void NeighbourCache::clear()
 {
     std::vector<DecodedPicture> dropped;
-    std::lock_guard lock(m_shared->mutex);
-    dropped.swap(m_shared->held);
-    m_shared->aheadPath.clear();
-    m_shared->leftPath.clear();
-    m_shared->pending.reset();
+    bool trimNow = false;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        Shared& s = *m_shared;
+        dropped.swap(s.held);
+        s.aheadPath.clear();
+        s.leftPath.clear();
+        s.pending.reset();
+        s.stopUnwantedAhead();
+        s.trimWhenIdle = true;
+        trimNow = s.takeTrimWhenIdle();
+    }
+    dropped.clear();
+    // Otherwise the last decode to end does it.
+    if (trimNow)
+        returnFreeMemory();
 }
 
 QStringList NeighbourCache::heldPaths() const
@@ -274,6 +337,7 @@ void NeighbourCache::workAhead(const std::shared_ptr<Shared>& shared)
         const QString& path = file.name();
         s.pending.reset();
         s.running = path;
+        s.aheadStop = false;
         const std::uint64_t heldBefore = s.heldBytes();
         lock.unlock();
 
@@ -284,6 +348,7 @@ void NeighbourCache::workAhead(const std::shared_ptr<Shared>& shared)
         // budget too.
         if (identity && budget > heldBefore && static_cast<std::uint64_t>(identity->size) <= budget - heldBefore) {
             DecodeBudgetScope cap(budget - heldBefore);
+            DecodeStopScope stop(s.aheadStop);
             picture = s.decoder(file);
         }
 
@@ -303,12 +368,7 @@ void NeighbourCache::workAhead(const std::shared_ptr<Shared>& shared)
                    && static_cast<int>(s.held.size()) < kMaxHeld && s.heldBytes() + picture.byteCount() <= budget) {
             s.held.push_back(std::move(picture));
         }
-        if (!picture.pixels.isNull()) {
-            // Not kept: freed without holding up the interface.
-            lock.unlock();
-            picture = DecodedPicture();
-            lock.lock();
-        }
+        s.finishDecode(lock, picture);
     }
 }
 
@@ -323,20 +383,20 @@ void NeighbourCache::workShown(const std::shared_ptr<Shared>& shared)
         ShownRequest request = std::move(*s.shownQueued);
         s.shownQueued.reset();
         s.shownRunning = true;
+        s.shownStop = false;
         lock.unlock();
 
-        DecodedPicture picture = s.decoder(request.file);
+        DecodedPicture picture;
+        {
+            DecodeStopScope stop(s.shownStop);
+            picture = s.decoder(request.file);
+        }
 
         lock.lock();
         s.shownRunning = false;
-        if (!s.stopping && request.number == s.shownNumber) {
+        if (!s.stopping && request.number == s.shownNumber)
             request.deliver(std::move(picture));
-        } else if (!picture.pixels.isNull()) {
-            // Given up: freed without holding up the interface.
-            lock.unlock();
-            picture = DecodedPicture();
-            lock.lock();
-        }
+        s.finishDecode(lock, picture);
     }
 }
 

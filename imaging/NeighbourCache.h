@@ -31,8 +31,8 @@ public:
     static constexpr int kMaxHeld = 2;
 
     explicit NeighbourCache(Decoder decoder = decodePictureFile, MemoryProbe availableMemory = availableMemoryBytes);
-    // Returns at once, also while a decode is under way: the decode finishes
-    // on its own and its picture is dropped.
+    // Returns at once, also while a decode is under way: the decode is asked
+    // to stop and ends on its own.
     ~NeighbourCache();
     NeighbourCache(const NeighbourCache&) = delete;
     NeighbourCache& operator=(const NeighbourCache&) = delete;
@@ -43,18 +43,21 @@ public:
     // gets the picture once it is decoded (null pixels when the file does
     // not decode): from the decode ahead of path under way if that gives
     // this version, else from a decode of its own. Asking again, or
-    // cancelShown, means the delivery asked for before never comes.
+    // cancelShown, means the delivery asked for before never comes, and
+    // stops its decode (or the decode ahead it waited for) under way.
     std::optional<DecodedPicture> decodeShown(const PicturePath& path, Delivery deliver);
-    // The delivery asked for last never comes. A decode for it under way
-    // runs to its end (readers cannot be stopped) and its picture is dropped.
+    // The delivery asked for last never comes. A decode for it under way is
+    // asked to stop, and so is the decode ahead it waited for.
     void cancelShown();
 
     // The neighbour to have ready next (empty: none). Replaces the one asked
-    // for before; pictures other than it and the one just left are dropped.
+    // for before, whose decode under way stops; pictures other than it and
+    // the one just left are dropped.
     void decodeAhead(const PicturePath& path);
     // Keeps the picture just left, if the budget allows.
     void keepLeft(DecodedPicture picture);
-    // Drops everything held and asked for ahead.
+    // Drops everything held and asked for ahead, stops the decode ahead, and
+    // hands the freed memory back to the system once no decode runs.
     void clear();
 
     // The paths of the pictures held now, oldest first.

@@ -211,6 +211,10 @@ DecodeStatus readPcx(FileBytes file, QImage& picture)
     const Palette palette = h.bitsPerPixel == 1 ? headerPalette(file, h) : endPalette(file);
     const auto height = static_cast<int>(h.height);
     for (int y = 0; y < height; ++y) {
+        if (decodeStopRequested()) {
+            picture = QImage();
+            return DecodeStatus::Stopped;
+        }
         if (y > 0 && !reader.next(line)) {
             // Show the lines that arrived; the rest stays blank.
             const QRgb blank = hasAlpha ? qRgba(0, 0, 0, 0) : qRgb(0, 0, 0);

@@ -170,6 +170,10 @@ DecodeStatus readPgx(FileBytes file, QImage& picture)
 
     const std::vector<std::uint8_t> levels = levelTable(h, sampleBytes);
     for (std::size_t y = 0; y < rows; ++y) {
+        if (decodeStopRequested()) {
+            picture = QImage();
+            return DecodeStatus::Stopped;
+        }
         const std::uint8_t* in = data.data() + y * rowBytes;
         auto* out = reinterpret_cast<QRgb*>(picture.scanLine(static_cast<int>(y)));
         for (std::size_t x = 0; x < h.width; ++x) {

@@ -1,5 +1,6 @@
 #include "imaging/PictureDecode.h"
 
+#include "imaging/DecodeStop.h"
 #include "imaging/PictureFile.h"
 #include "imaging/ReaderTable.h"
 
@@ -30,7 +31,11 @@ DecodedPicture decodePictureFile(const PicturePath& path)
         if (!reader.mayTake(file.head(), file.size()))
             continue;
         QImage picture;
-        if (decodeWith(reader, file, picture) == DecodeStatus::Ok && !picture.isNull()) {
+        const DecodeStatus status = decodeWith(reader, file, picture);
+        // A stopped decode delivers nothing, and no other reader is tried.
+        if (decodeStopRequested())
+            return DecodedPicture();
+        if (status == DecodeStatus::Ok && !picture.isNull()) {
             decoded.pixels = std::move(picture);
             decoded.formatName = reader.name;
             break;

@@ -27,7 +27,8 @@ struct DecodedPicture {
 inline constexpr std::uint64_t kStreamFilesAbove = std::uint64_t{16} << 20;
 
 // Reads path and decodes it by content with the first reader that accepts it;
-// the pixels stay null when none does.
+// the pixels stay null when none does, and when the decode was asked to stop
+// (see DecodeStop.h).
 DecodedPicture decodePictureFile(const PicturePath& path);
 
 } // namespace imaging

@@ -101,12 +101,26 @@ void PictureFile::readWhole()
     // means the file shrank, and nothing lies after it.
     const std::size_t known = m_headRead ? m_headSize : 0;
     std::memcpy(m_whole.get(), m_head, known);
-    std::size_t rest = 0;
     const bool headWhole = !m_headRead || known == std::min(total, kHeadBytes);
-    if (headWhole && readFully(m_whole.get() + known, total - known, known, rest))
-        m_wholeSize = known + rest;
-    else
-        m_wholeSize = known;
+    m_wholeSize = headWhole ? readRest(known, total) : known;
+}
+
+std::size_t PictureFile::readRest(std::size_t known, std::size_t total) const
+{
+    // Piece by piece, so that a decode asked to stop does not wait for a
+    // huge file to be read.
+    constexpr std::size_t kPieceBytes = std::size_t{16} << 20;
+    std::size_t have = known;
+    while (have < total && !decodeStopRequested()) {
+        const std::size_t piece = std::min(kPieceBytes, total - have);
+        std::size_t got = 0;
+        if (!readFully(m_whole.get() + have, piece, have, got))
+            return known;
+        have += got;
+        if (got < piece)
+            break; // the file shrank: what was read is what there is
+    }
+    return have;
 }
 
 } // namespace imaging

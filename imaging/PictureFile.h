@@ -44,6 +44,7 @@ public:
 private:
     bool readFully(std::uint8_t* out, std::size_t count, std::size_t offset, std::size_t& got) const;
     void readWhole();
+    std::size_t readRest(std::size_t known, std::size_t total) const;
 
     int m_fd = -1;
     struct stat m_status {};

@@ -66,6 +66,16 @@ struct Session {
 
 void stayQuiet(png_structp, png_const_charp) {}
 
+// Between rows and between pieces of the file: a decode asked to stop jumps
+// back like an error, and decode frees what libpng holds.
+void stopIfAsked(Session& session)
+{
+    if (!decodeStopRequested())
+        return;
+    session.failure = DecodeStatus::Stopped;
+    png_longjmp(session.png, 1);
+}
+
 png_voidp takeBlock(png_structp, png_alloc_size_t size)
 {
     return takeWorkingBlock(size);
@@ -218,6 +228,7 @@ void onHeader(png_structp png, png_infop info)
 void onRow(png_structp png, png_bytep row, png_uint_32 y, int)
 {
     auto* session = static_cast<Session*>(png_get_progressive_ptr(png));
+    stopIfAsked(*session);
     if (!row)
         return;
     png_progressive_combine_row(png, session->picture.scanLine(static_cast<int>(y)), row);
@@ -268,6 +279,7 @@ void feedFile(Session& session, const Feed& feed)
     }
     std::uint64_t offset = 0;
     while (!session.ended) {
+        stopIfAsked(session);
         const std::size_t got = feed.stream->readAt(offset, {feed.piece, kStreamPieceBytes});
         if (got == 0)
             return;

@@ -119,6 +119,8 @@ std::size_t decodeText(FileBytes file, const PnmHeader& h, QImage& picture)
     const std::size_t channels = h.colour() ? 3 : 1;
     const std::size_t total = std::size_t{h.width} * h.height;
     for (std::size_t i = 0; i < total; ++i) {
+        if (i % h.width == 0 && decodeStopRequested())
+            return i;
         std::uint8_t sample[3];
         for (std::size_t c = 0; c < channels; ++c) {
             // Text samples above the maximum are taken as the maximum.
@@ -183,6 +185,8 @@ std::size_t decodeBinary(FileBytes file, const PnmHeader& h, QImage& picture)
     const std::size_t rows = std::min<std::size_t>(h.height, data.size() / rowBytes);
     const std::vector<std::uint8_t> scale = scaleTable(h.maxValue);
     for (std::size_t y = 0; y < rows; ++y) {
+        if (decodeStopRequested())
+            return y * h.width;
         const std::uint8_t* in = data.data() + y * rowBytes;
         if (h.bitmap())
             decodeBitmapRow(in, row(picture, y), h.width);
@@ -234,9 +238,9 @@ DecodeStatus readPnm(FileBytes file, QImage& picture)
     if (!complete)
         picture.fill(qRgb(0, 0, 0)); // a short file shows what it holds
     const std::size_t decoded = h.text() ? decodeText(file, h, picture) : decodeBinary(file, h, picture);
-    if (decoded == 0) {
+    if (decoded == 0 || decodeStopRequested()) {
         picture = QImage();
-        return DecodeStatus::Truncated;
+        return decodeStopRequested() ? DecodeStatus::Stopped : DecodeStatus::Truncated;
     }
     return DecodeStatus::Ok;
 }

@@ -147,8 +147,13 @@ DecodeStatus decodeRaw(FileBytes data, const SunHeader& h, std::size_t rowBytes,
         return DecodeStatus::TooLarge;
     if (rows < h.height)
         picture.fill(qRgb(0, 0, 0)); // a short file shows what it holds
-    for (std::size_t y = 0; y < rows; ++y)
+    for (std::size_t y = 0; y < rows; ++y) {
+        if (decodeStopRequested()) {
+            picture = QImage();
+            return DecodeStatus::Stopped;
+        }
         decodeRow(data.data() + y * rowBytes, row(picture, y), h, palette);
+    }
     return DecodeStatus::Ok;
 }
 
@@ -163,6 +168,10 @@ DecodeStatus decodeEncoded(FileBytes data, const SunHeader& h, std::size_t rowBy
     if (!allocatePicture(h.width, h.height, false, picture))
         return DecodeStatus::TooLarge;
     for (std::size_t y = 0; y < h.height; ++y) {
+        if (decodeStopRequested()) {
+            picture = QImage();
+            return DecodeStatus::Stopped;
+        }
         if (y > 0 && !runs.next(line)) {
             for (std::size_t rest = y; rest < h.height; ++rest)
                 std::fill_n(row(picture, rest), h.width, qRgb(0, 0, 0));

@@ -232,7 +232,9 @@ public:
     {
     }
 
-    bool full() const { return m_row >= m_height; }
+    // Full also once the decode is asked to stop, so no more rows come.
+    bool full() const { return m_row >= m_height || m_stopped; }
+    bool stopped() const { return m_stopped; }
     std::size_t rowsDone() const { return m_row; }
 
     // count copies of one colour.
@@ -278,6 +280,7 @@ private:
         if (m_x == m_width) {
             m_x = 0;
             ++m_row;
+            m_stopped = decodeStopRequested();
         }
     }
 
@@ -288,6 +291,7 @@ private:
     bool m_rightToLeft;
     std::size_t m_x = 0;
     std::size_t m_row = 0;
+    bool m_stopped = false;
 };
 
 void decodeRaw(FileBytes data, std::size_t pixelBytes, const PixelConverter& convert, PixelSink& sink)
@@ -351,9 +355,9 @@ DecodeStatus readTarga(FileBytes file, QImage& picture)
         decodeRunLength(data, pixelBytes, convert, sink);
     else
         decodeRaw(data, pixelBytes, convert, sink);
-    if (sink.rowsDone() == 0) {
+    if (sink.stopped() || sink.rowsDone() == 0) {
         picture = QImage();
-        return DecodeStatus::Truncated;
+        return sink.stopped() ? DecodeStatus::Stopped : DecodeStatus::Truncated;
     }
     dropEmptyUndeclaredAlpha(h, picture);
     return DecodeStatus::Ok;

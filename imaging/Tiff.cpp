@@ -295,6 +295,8 @@ DecodeStatus readRgbStrips(TIFF* tiff, std::uint32_t width, std::uint32_t height
         rowsPerStrip = height;
     const std::size_t rowBytes = std::size_t{width} * 3;
     for (std::uint32_t top = 0; top < height; top += rowsPerStrip) {
+        if (decodeStopRequested())
+            return DecodeStatus::Stopped;
         const std::uint32_t rows = std::min(rowsPerStrip, height - top);
         const std::size_t pixels = std::size_t{rows} * width;
         std::uint8_t* rowsStart = picture.scanLine(static_cast<int>(top));
@@ -329,6 +331,8 @@ DecodeStatus readRgbTiles(TIFF* tiff, std::uint32_t width, std::uint32_t height,
         return DecodeStatus::TooLarge;
     for (std::uint32_t top = 0; top < height; top += tileHeight) {
         for (std::uint32_t left = 0; left < width; left += tileWidth) {
+            if (decodeStopRequested())
+                return DecodeStatus::Stopped;
             const tmsize_t got = TIFFReadEncodedTile(tiff, TIFFComputeTile(tiff, left, top, 0, 0), tile.get(),
                                                      static_cast<tmsize_t>(tileBytes));
             if (got < 0)
@@ -365,6 +369,37 @@ DecodeStatus decodeChunkyRgb(TIFF* tiff, QImage& picture)
     return applyOrientation(picture, orientation) ? DecodeStatus::Ok : DecodeStatus::TooLarge;
 }
 
+// The rows libtiff's RGBA interface converts in one call: whole strips or
+// rows of tiles, so that none is decoded twice, and enough of them that the
+// calls cost nothing beside the work.
+std::uint32_t rgbaBandRows(TIFF* tiff, std::uint32_t height)
+{
+    constexpr std::uint32_t kLeastBandRows = 64;
+    std::uint32_t unit = 0;
+    if (TIFFIsTiled(tiff))
+        TIFFGetField(tiff, TIFFTAG_TILELENGTH, &unit);
+    else
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &unit);
+    if (unit == 0 || unit >= height)
+        return height;
+    return std::min(height, (kLeastBandRows + unit - 1) / unit * unit);
+}
+
+// Band by band, so that a decode asked to stop stops between them.
+bool getRgbaBands(TIFFRGBAImage& image, std::uint32_t* raster, std::uint32_t bandRows)
+{
+    const std::uint32_t width = image.width;
+    const std::uint32_t height = image.height;
+    for (std::uint32_t top = 0; top < height; top += bandRows) {
+        if (decodeStopRequested())
+            return false;
+        image.row_offset = static_cast<int>(top);
+        if (!TIFFRGBAImageGet(&image, raster + std::size_t{top} * width, width, std::min(bandRows, height - top)))
+            return false;
+    }
+    return true;
+}
+
 DecodeStatus decodeThroughRgba(TIFF* tiff, QImage& picture)
 {
     char message[1024] = {};
@@ -383,8 +418,8 @@ DecodeStatus decodeThroughRgba(TIFF* tiff, QImage& picture)
     if (!allocatePicture(rgba.image.width, rgba.image.height, format, picture))
         return DecodeStatus::TooLarge;
     auto* raster = reinterpret_cast<std::uint32_t*>(picture.bits());
-    if (!TIFFRGBAImageGet(&rgba.image, raster, rgba.image.width, rgba.image.height))
-        return DecodeStatus::Corrupt;
+    if (!getRgbaBands(rgba.image, raster, rgbaBandRows(tiff, rgba.image.height)))
+        return decodeStopRequested() ? DecodeStatus::Stopped : DecodeStatus::Corrupt;
     return applyOrientation(picture, orientation) ? DecodeStatus::Ok : DecodeStatus::TooLarge;
 }
 

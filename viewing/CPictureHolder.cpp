@@ -29,6 +29,7 @@ bool CPictureHolder::LoadPictureFile(const QString& path, std::function<void()> 
 {
     m_image.Destroy();
     m_loading = true;
+    m_loadingPath = path;
     m_loaded = std::move(loaded);
     const std::uint64_t load = ++m_load;
     // Called on the decoding thread; the holder outlives every delivery,
@@ -64,6 +65,7 @@ void CPictureHolder::showPicture(imaging::DecodedPicture picture)
 void CPictureHolder::endLoading()
 {
     m_loading = false;
+    m_loadingPath.clear();
     m_busyCursorDelay.stop();
     // Unsetting costs a walk over the children even when nothing was set.
     if (testAttribute(Qt::WA_SetCursor))

@@ -35,8 +35,10 @@ public:
     bool LoadPictureFile(const QString& path, std::function<void()> loaded = {});
     // Whether a load has begun and its picture is not shown yet.
     bool IsLoading() const { return m_loading; }
+    // The file of that load; empty when none runs.
+    const QString& LoadingPath() const { return m_loadingPath; }
     // Frees the shown picture, keeping it aside for a step back. A load
-    // under way is given up: loaded is never called.
+    // under way is given up, its decode stopped: loaded is never called.
     void UnloadPicture();
     // Decodes path in the background for the next step (empty: none).
     void DecodeAhead(const QString& path);
@@ -61,6 +63,7 @@ private:
     CPictureView m_view;
     bool m_created = false;
     bool m_loading = false;
+    QString m_loadingPath;
     // Counts loads, so that a picture decoded for one given up is not shown.
     std::uint64_t m_load = 0;
     std::function<void()> m_loaded;

@@ -20,7 +20,7 @@ CPicturePane::CPicturePane(platform::SettingsStore& settings, QWidget* parent, i
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
     m_holder.Create(this, HolderId);
-    // While a picture loads, Close is taken and waits for it.
+    // While a picture loads, Close is taken and gives the load up.
     m_commands.onUpdate(cmd::FileClose, [this](CCmdUI& ui) { ui.Enable(!currentPath.isEmpty() || IsLoading()); });
     mapZoomCommands();
 }

@@ -33,6 +33,8 @@ public:
     bool OpenPicture(const std::optional<QString>& path, std::function<void()> opened);
     // Whether a picture is being opened and is not shown yet.
     bool IsLoading() const { return m_holder.IsLoading(); }
+    // The file being opened; empty when none is.
+    const QString& LoadingPath() const { return m_holder.LoadingPath(); }
     // Empties the pane and drops every picture held for the next steps.
     void ClosePicture();
     // Has the neighbour one step in direction (+1 or -1) from the current

@@ -158,4 +158,9 @@ std::uint64_t stop()
     return static_cast<std::uint64_t>(g_peak.load());
 }
 
+std::int64_t held()
+{
+    return g_held.load();
+}
+
 } // namespace allocationmeter

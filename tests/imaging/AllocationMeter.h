@@ -10,5 +10,8 @@ namespace allocationmeter {
 void start();
 // Stops counting; returns the most bytes held at once since start().
 std::uint64_t stop();
+// The bytes allocated since start() and not freed yet (negative when more
+// was freed than allocated); call it after stop().
+std::int64_t held();
 
 } // namespace allocationmeter

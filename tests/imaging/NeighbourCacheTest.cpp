@@ -22,6 +22,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <fcntl.h>
@@ -379,7 +380,8 @@ TEST(NeighbourCache, TheShownPictureIsDecodedOffTheAskingThreadAndDelivered)
 }
 
 // Asking again, or cancelling, voids the delivery asked for before, also
-// when its decode is already under way. The shown decodes run one after
+// when its decode is already under way: that decode is stopped, or, where it
+// cannot stop part way, ends and is dropped. The shown decodes run one after
 // another, so once a later one is delivered any earlier delivery would have
 // come.
 TEST(NeighbourCache, OnlyTheShownPictureAskedForLastIsDelivered)
@@ -387,42 +389,38 @@ TEST(NeighbourCache, OnlyTheShownPictureAskedForLastIsDelivered)
     QTemporaryDir dir;
     const QString first = writePicture(dir, "first.bmp", {20, 20}, Qt::red);
     const QString second = writePicture(dir, "second.bmp", {20, 20}, Qt::blue);
-    const struct {
-        const char* name;
-        std::function<Shown(NeighbourCache&, const GatedDecoder&)> voidAndTake;
-    } cases[] = {
-        {"asked again",
-         [&](NeighbourCache& cache, const GatedDecoder& gate) {
-             PendingShown instead(cache, second);
-             gate.open();
-             return instead.take();
-         }},
-        {"cancelled",
-         [&](NeighbourCache& cache, const GatedDecoder& gate) {
-             cache.cancelShown();
-             gate.open();
-             EXPECT_TRUE(gate.waitFinished());
-             return takeShown(cache, second);
-         }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        GatedDecoder gate(QStringLiteral("first.bmp"));
-        NeighbourCache cache(gate.decoder());
-        DeliveryCount voided;
-        cache.decodeShown(first, voided.delivery());
-        ASSERT_TRUE(gate.waitStarted());
-        const Shown shown = c.voidAndTake(cache, gate);
-        EXPECT_TRUE(shown.delivered);
-        EXPECT_EQ(shown.picture.pixels.pixel(0, 0), QColor(Qt::blue).rgb());
-        EXPECT_EQ(gate.finished(), 1);
-        EXPECT_EQ(*voided.count, 0);
+    for (const auto hold : {GatedDecoder::Hold::BeforeDecoding, GatedDecoder::Hold::AfterDecoding}) {
+        const bool stoppable = hold == GatedDecoder::Hold::BeforeDecoding;
+        for (const bool askAgain : {true, false}) {
+            SCOPED_TRACE(std::string(askAgain ? "asked again" : "cancelled") + (stoppable ? ", stoppable" : ", past stopping"));
+            GatedDecoder gate(QStringLiteral("first.bmp"), hold);
+            NeighbourCache cache(gate.decoder());
+            DeliveryCount voided;
+            cache.decodeShown(first, voided.delivery());
+            ASSERT_TRUE(gate.waitStarted());
+            std::optional<PendingShown> instead;
+            if (askAgain)
+                instead.emplace(cache, second);
+            else
+                cache.cancelShown();
+            // A stoppable decode gives up before the gate opens.
+            if (stoppable)
+                EXPECT_TRUE(gate.waitStopped());
+            gate.open();
+            const Shown shown = instead ? instead->take() : takeShown(cache, second);
+            EXPECT_TRUE(shown.delivered);
+            EXPECT_EQ(shown.picture.pixels.pixel(0, 0), QColor(Qt::blue).rgb());
+            EXPECT_EQ(gate.stopped(), stoppable ? 1 : 0);
+            EXPECT_EQ(gate.finished(), stoppable ? 0 : 1);
+            EXPECT_EQ(*voided.count, 0);
+        }
     }
 }
 
-// Going away leaves a decode under way to end by itself, ahead or shown,
-// and a shown one is never delivered.
-TEST(NeighbourCache, GoingAwayDoesNotWaitForADecodeUnderWay)
+// Going away never waits for a decode under way, ahead or shown: it is
+// asked to stop, or, past stopping, left to end by itself; a shown one is
+// never delivered.
+TEST(NeighbourCache, GoingAwayStopsADecodeUnderWayWithoutWaitingForIt)
 {
     QTemporaryDir dir;
     const QString path = writePicture(dir, "slow.bmp", {20, 20}, Qt::red);
@@ -435,19 +433,105 @@ TEST(NeighbourCache, GoingAwayDoesNotWaitForADecodeUnderWay)
              cache.decodeShown(path, count.delivery());
          }},
     };
+    for (const auto hold : {GatedDecoder::Hold::BeforeDecoding, GatedDecoder::Hold::AfterDecoding}) {
+        const bool stoppable = hold == GatedDecoder::Hold::BeforeDecoding;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (stoppable ? ", stoppable" : ", past stopping"));
+            GatedDecoder gate({}, hold);
+            DeliveryCount deliveries;
+            {
+                NeighbourCache cache(gate.decoder());
+                c.ask(cache, deliveries);
+                ASSERT_TRUE(gate.waitStarted());
+            }
+            EXPECT_EQ(gate.finished(), 0);
+            if (stoppable)
+                EXPECT_TRUE(gate.waitStopped());
+            else
+                gate.open();
+            EXPECT_TRUE(eventually([&] { return gate.finished() + gate.stopped() == 1 && gate.released(); }));
+            EXPECT_EQ(*deliveries.count, 0);
+        }
+    }
+}
+
+// The decode ahead stops once its picture is no longer wanted; it goes on
+// while it is still the neighbour asked for (see
+// ADecodeOfTheSameFileUnderWayIsWaitedForNotRepeated for the shown picture
+// waiting for it).
+TEST(NeighbourCache, ADecodeAheadNoLongerWantedIsStopped)
+{
+    QTemporaryDir dir;
+    const QString ahead = writePicture(dir, "ahead.bmp", {20, 20}, Qt::red);
+    const QString other = writePicture(dir, "other.bmp", {20, 20}, Qt::blue);
+    const struct {
+        const char* name;
+        std::function<void(NeighbourCache&)> leave;
+    } cases[] = {
+        {"stepped elsewhere", [&](NeighbourCache& cache) { cache.decodeShown(other, [](DecodedPicture) {}); }},
+        {"another neighbour", [&](NeighbourCache& cache) { cache.decodeAhead(other); }},
+        {"cleared", [&](NeighbourCache& cache) { cache.clear(); }},
+        {"the shown picture waiting for it cancelled",
+         [&](NeighbourCache& cache) {
+             cache.decodeShown(ahead, [](DecodedPicture) {});
+             cache.cancelShown();
+         }},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        GatedDecoder gate;
-        DeliveryCount deliveries;
-        {
-            NeighbourCache cache(gate.decoder());
-            c.ask(cache, deliveries);
-            ASSERT_TRUE(gate.waitStarted());
-        }
+        GatedDecoder gate(QStringLiteral("ahead.bmp"));
+        NeighbourCache cache(gate.decoder());
+        cache.decodeAhead(ahead);
+        ASSERT_TRUE(gate.waitStarted());
+        cache.decodeAhead(ahead);
+        std::this_thread::sleep_for(20ms);
+        EXPECT_EQ(gate.stopped(), 0) << "asked for again, it goes on";
+        c.leave(cache);
+        EXPECT_TRUE(gate.waitStopped());
         EXPECT_EQ(gate.finished(), 0);
-        gate.open();
-        EXPECT_TRUE(eventually([&] { return gate.finished() == 1 && gate.released(); }));
-        EXPECT_EQ(*deliveries.count, 0);
+        EXPECT_FALSE(cache.heldPaths().contains(ahead));
+    }
+}
+
+// A file replaced once its decode ahead has read it, and before that decode
+// has ended, is shown with its new pixels.
+TEST(NeighbourCache, AFileReplacedWhileItsDecodeAheadRunsShowsItsNewPixels)
+{
+    QTemporaryDir dir;
+    const QString path = writePicture(dir, "next.bmp", {20, 20}, Qt::red);
+    GatedDecoder gate(QStringLiteral("next.bmp"), GatedDecoder::Hold::AfterDecoding);
+    NeighbourCache cache(gate.decoder());
+    cache.decodeAhead(path);
+    ASSERT_TRUE(gate.waitStarted());
+    const QString replacement = writePicture(dir, "new.bmp", {20, 20}, Qt::blue);
+    ASSERT_EQ(std::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(path).constData()), 0);
+
+    PendingShown shown(cache, path);
+    gate.open();
+    const Shown taken = shown.take();
+    EXPECT_TRUE(taken.delivered);
+    EXPECT_EQ(taken.picture.pixels.pixel(0, 0), QColor(Qt::blue).rgb());
+}
+
+// A decode ahead that cannot stop part way, and ends after the user stepped
+// elsewhere, is not kept.
+TEST(NeighbourCache, ADecodeAheadEndingAfterAStepElsewhereIsNotKept)
+{
+    QTemporaryDir dir;
+    const QString ahead = writePicture(dir, "ahead.bmp", {20, 20}, Qt::red);
+    const QString elsewhere = writePicture(dir, "elsewhere.bmp", {20, 20}, Qt::blue);
+    GatedDecoder gate(QStringLiteral("ahead.bmp"), GatedDecoder::Hold::AfterDecoding);
+    NeighbourCache cache(gate.decoder());
+    cache.decodeAhead(ahead);
+    ASSERT_TRUE(gate.waitStarted());
+    EXPECT_TRUE(takeShown(cache, elsewhere).delivered);
+    gate.open();
+    ASSERT_TRUE(gate.waitFinished());
+    // Kept, it would be held within moments of the decode's end.
+    const auto until = std::chrono::steady_clock::now() + 300ms;
+    while (std::chrono::steady_clock::now() < until) {
+        ASSERT_FALSE(cache.heldPaths().contains(ahead));
+        std::this_thread::sleep_for(5ms);
     }
 }
 

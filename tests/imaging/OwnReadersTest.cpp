@@ -25,6 +25,7 @@ const char* statusName(DecodeStatus status)
     case DecodeStatus::Corrupt: return "Corrupt";
     case DecodeStatus::Unsupported: return "Unsupported";
     case DecodeStatus::TooLarge: return "TooLarge";
+    case DecodeStatus::Stopped: return "Stopped";
     }
     return "?";
 }

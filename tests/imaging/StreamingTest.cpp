@@ -3,6 +3,7 @@
 // also for a file cut short, one that shrinks or grows while it is read, and
 // on both sides of the size from which files are streamed.
 #include "AllocationMeter.h"
+#include "MemorySource.h"
 #include "TestPictures.h"
 
 #include "imaging/CxImage.h"
@@ -67,25 +68,6 @@ std::vector<imaging::ImageReader> streamingReaders()
     }
     return readers;
 }
-
-// Bytes in memory as a streamed file, exactly sized so that the sanitizers
-// see any read past them.
-class MemorySource : public imaging::ByteSource {
-public:
-    explicit MemorySource(Bytes bytes) : m_bytes(std::move(bytes)) {}
-    std::uint64_t size() const override { return m_bytes.size(); }
-    std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> out) override
-    {
-        if (offset >= m_bytes.size())
-            return 0;
-        const std::size_t count = std::min<std::size_t>(out.size(), m_bytes.size() - offset);
-        std::memcpy(out.data(), m_bytes.data() + offset, count);
-        return count;
-    }
-
-private:
-    Bytes m_bytes;
-};
 
 TEST(Streaming, JpegPngAndTiffStreamThroughTheTable)
 {

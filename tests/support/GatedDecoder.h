@@ -1,9 +1,12 @@
 #pragma once
 
 // The real picture decoder, holding the decodes of the files it gates at
-// their start until the test opens the gate, and counting them. Its state is
-// shared, so that a decode left running may outlive the test's objects.
+// their start until the test opens the gate, and counting them. A decode
+// asked to stop while it is held gives up there, as a reader does at its
+// next boundary, and delivers nothing. Its state is shared, so that a decode
+// left running may outlive the test's objects.
 
+#include "imaging/DecodeStop.h"
 #include "imaging/NeighbourCache.h"
 
 #include <QFileInfo>
@@ -18,23 +21,44 @@
 
 class GatedDecoder {
 public:
+    // Where a gated decode waits: before it begins, where it can still be
+    // stopped; or once it has decoded, as a decode that cannot be stopped
+    // part way ends after the request for it was dropped.
+    enum class Hold { BeforeDecoding, AfterDecoding };
+
     // Gates every file, or only those of that file name.
-    explicit GatedDecoder(QString gatedName = {}) : m_gatedName(std::move(gatedName)) {}
+    explicit GatedDecoder(QString gatedName = {}, Hold hold = Hold::BeforeDecoding)
+        : m_gatedName(std::move(gatedName)), m_hold(hold)
+    {
+    }
 
     imaging::NeighbourCache::Decoder decoder() const
     {
-        return [state = m_state, gatedName = m_gatedName](const imaging::PicturePath& path) {
+        return [state = m_state, gatedName = m_gatedName, hold = m_hold](const imaging::PicturePath& path) {
             const bool gated = gatedName.isEmpty() || QFileInfo(path.name()).fileName() == gatedName;
             if (!gated)
                 return imaging::decodePictureFile(path);
+            imaging::DecodedPicture picture;
+            if (hold == Hold::AfterDecoding)
+                picture = imaging::decodePictureFile(path);
             {
                 std::unique_lock lock(state->mutex);
                 ++state->started;
                 state->callers.push_back(std::this_thread::get_id());
                 state->changed.notify_all();
-                state->changed.wait_for(lock, kPatience, [&] { return state->open; });
+                const bool stoppable = hold == Hold::BeforeDecoding;
+                const auto giveUp = std::chrono::steady_clock::now() + kPatience;
+                while (!state->open && !(stoppable && imaging::decodeStopRequested())
+                       && std::chrono::steady_clock::now() < giveUp)
+                    state->changed.wait_for(lock, kStopLook);
+                if (!state->open && stoppable && imaging::decodeStopRequested()) {
+                    ++state->stopped;
+                    state->changed.notify_all();
+                    return imaging::DecodedPicture();
+                }
             }
-            imaging::DecodedPicture picture = imaging::decodePictureFile(path);
+            if (hold == Hold::BeforeDecoding)
+                picture = imaging::decodePictureFile(path);
             std::lock_guard lock(state->mutex);
             ++state->finished;
             state->lastDecoded = !picture.pixels.isNull();
@@ -50,9 +74,10 @@ public:
         m_state->changed.notify_all();
     }
 
-    // Decodes of gated files begun and ended so far.
+    // Decodes of gated files begun, ended and stopped so far.
     int started() const { return read(&State::started); }
     int finished() const { return read(&State::finished); }
+    int stopped() const { return read(&State::stopped); }
     // Whether the last gated decode gave pixels.
     bool lastDecoded() const { return read(&State::lastDecoded); }
 
@@ -65,6 +90,7 @@ public:
 
     bool waitStarted(int count = 1) const { return waitFor(&State::started, count); }
     bool waitFinished(int count = 1) const { return waitFor(&State::finished, count); }
+    bool waitStopped(int count = 1) const { return waitFor(&State::stopped, count); }
 
     // True once no decoder made here is left, so no thread that used one
     // can still be running it.
@@ -72,6 +98,8 @@ public:
 
 private:
     static constexpr std::chrono::seconds kPatience{20};
+    // How often a held decode looks whether it was asked to stop.
+    static constexpr std::chrono::milliseconds kStopLook{2};
 
     struct State {
         std::mutex mutex;
@@ -79,6 +107,7 @@ private:
         bool open = false;
         int started = 0;
         int finished = 0;
+        int stopped = 0;
         bool lastDecoded = false;
         std::vector<std::thread::id> callers;
     };
@@ -97,5 +126,6 @@ private:
     }
 
     QString m_gatedName;
+    Hold m_hold;
     std::shared_ptr<State> m_state = std::make_shared<State>();
 };

@@ -123,9 +123,11 @@ TEST_F(SlowHolder, AnUnloadDuringTheDecodeGivesTheLoadUp)
     EXPECT_FALSE(holder.IsLoading());
     EXPECT_FALSE(busyCursorShown());
 
+    // Its decode is stopped, never let go on.
+    ASSERT_TRUE(gate.waitStopped());
     gate.open();
-    ASSERT_TRUE(gate.waitFinished());
     QCoreApplication::processEvents();
+    EXPECT_EQ(gate.finished(), 0);
     EXPECT_EQ(loadedCalls, 0);
     EXPECT_FALSE(holder.view().HasPicture());
 
@@ -133,6 +135,43 @@ TEST_F(SlowHolder, AnUnloadDuringTheDecodeGivesTheLoadUp)
     ASSERT_TRUE(loadAndWait(holder, files.Solid("b.png", {30, 20}, Qt::blue)));
     EXPECT_EQ(holder.view().GetContentSize(), QSize(30, 20));
     EXPECT_EQ(loadedCalls, 0);
+}
+
+// A picture delivered for a load given up, still on its way when the next
+// load begins, is not taken for the next one's.
+TEST(HolderDelivery, ADeliveryBelongsToItsOwnLoadOnly)
+{
+    PictureFiles files;
+    GatedDecoder gate(QStringLiteral("a.png"), GatedDecoder::Hold::AfterDecoding);
+    CPictureHolder holder{gate.decoder()};
+    Host host{{320, 240}};
+    host.Show(holder);
+    int loadedA = 0;
+    int loadedB = 0;
+    holder.LoadPictureFile(files.Solid("a.png", {64, 48}, Qt::red), [&] { ++loadedA; });
+    ASSERT_TRUE(gate.waitStarted());
+    gate.open();
+    ASSERT_TRUE(gate.waitFinished());
+    // No events are handled meanwhile: the delivery of a.png waits in the
+    // queue as the next load begins.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    holder.UnloadPicture();
+    holder.LoadPictureFile(files.Solid("b.png", {30, 20}, Qt::blue), [&] { ++loadedB; });
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !holder.IsLoading(); }, 20'000));
+    EXPECT_EQ(holder.view().GetContentSize(), QSize(30, 20));
+    EXPECT_EQ(holder.image().pixels().pixel(0, 0), QColor(Qt::blue).rgb());
+    EXPECT_EQ(loadedA, 0);
+    EXPECT_EQ(loadedB, 1);
+}
+
+// A load shorter than the busy cursor's delay leaves no busy cursor behind.
+TEST_F(Holder, NoBusyCursorStaysAfterALoadShorterThanItsDelay)
+{
+    ASSERT_TRUE(loadAndWait(holder, files.Solid("a.png", {64, 48}, Qt::red)));
+    QTest::qWait(CPictureHolder::BusyCursorDelayMs * 2);
+    EXPECT_NE(holder.cursor().shape(), Qt::BusyCursor);
+    EXPECT_NE(holder.view().cursor().shape(), Qt::BusyCursor);
 }
 
 } // namespace
