@@ -109,7 +109,9 @@ void CChangeResolutionDialog::addButtons()
 
 void CChangeResolutionDialog::addIcon()
 {
-    SetIcon(AddIconControl(this, m_units, 0, {7, 7, 20, 20}), ChangeResolutionIcon());
+    QLabel* icon = AddIconControl(this, m_units, 0, {7, 7, 20, 20});
+    icon->setAccessibleName(QStringLiteral("Display settings icon"));
+    SetIcon(icon, ChangeResolutionIcon());
 }
 
 void CChangeResolutionDialog::addModeList()
@@ -156,6 +158,7 @@ void CChangeResolutionDialog::showMode(int firstId, const DisplayMode& mode)
 int CChangeResolutionDialog::DoModal()
 {
     OnInitDialog();
+    ShowFocusFromStart(this);
     return exec();
 }
 

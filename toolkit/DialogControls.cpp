@@ -38,3 +38,8 @@ void SetIcon(QLabel* control, const QPixmap& icon)
     control->setPixmap(icon);
     control->resize(icon.deviceIndependentSize().toSize());
 }
+
+void ShowFocusFromStart(QWidget* dialog)
+{
+    dialog->setAttribute(Qt::WA_KeyboardFocusChange);
+}

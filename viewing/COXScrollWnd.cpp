@@ -192,6 +192,8 @@ int COXScrollWnd::SetZoom(int percent, Anchor anchor)
     }
     setUpdatesEnabled(wasUpdating);
     update();
+    if (m_zoom != previous)
+        emit zoomChanged(m_zoom);
     return previous;
 }
 

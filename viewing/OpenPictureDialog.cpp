@@ -1,5 +1,7 @@
 #include "viewing/OpenPictureDialog.h"
 
+#include "toolkit/DialogControls.h"
+
 #include <QFileDialog>
 
 namespace {
@@ -55,6 +57,7 @@ std::optional<QString> DialogPictureFileChooser::chooseFile(QWidget* owner, cons
 {
     QFileDialog dialog(owner);
     configureOpenDialog(dialog, initialFolder);
+    ShowFocusFromStart(&dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();

@@ -8,6 +8,7 @@
 #include "FakePlatform.h"
 #include "VersionBlockFiles.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -15,6 +16,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTest>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -208,6 +211,74 @@ TEST(AboutSheet, SystemInfoGathersOnlyWhenItsTabIsFirstChosen)
     sheet->tabs()->setCurrentIndex(1);
     EXPECT_EQ(machine.displayRequests, 1);
     EXPECT_EQ(machine.system->memoryQueries, 6) << "gathered once";
+}
+
+// Pages switch from any control with the keys of every tabbed dialog, round
+// the end, and the tabs take the focus so the new page is announced.
+TEST(AboutSheet, PageKeysSwitchPagesFromAnyControl)
+{
+    FakeMachine machine;
+    const auto sheet = BuildAboutSheet(nullptr, kHomePage, std::move(machine.sources));
+    sheet->show();
+    sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
+    QWidget* ok = sheet->findChild<QPushButton*>(QStringLiteral("1"));
+    QWidget* link = sheet->page(0)->findChild<CXTHyperLink*>();
+    QWidget* list = sheet->page(1)->findChild<QTreeWidget*>(QStringLiteral("1003"));
+
+    const struct {
+        QWidget* from;
+        QKeyCombination keys;
+        int page;
+    } cases[] = {
+        {ok, Qt::CTRL | Qt::Key_Tab, 1},
+        {list, Qt::CTRL | Qt::Key_PageDown, 0},
+        {link, Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, 1},
+        {ok, Qt::CTRL | Qt::Key_PageUp, 0},
+        {ok, Qt::CTRL | Qt::Key_PageDown, 1},
+        {list, Qt::CTRL | Qt::Key_PageUp, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.keys).toString().toStdString());
+        c.from->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(c.from->hasFocus());
+        QTest::keyClick(c.from, c.keys.key(), c.keys.keyboardModifiers());
+        EXPECT_EQ(sheet->tabs()->currentIndex(), c.page);
+        EXPECT_TRUE(sheet->tabs()->tabBar()->hasFocus());
+    }
+}
+
+// Dialog keys go where the focus is: it shows before the first Tab.
+TEST(AboutSheet, ShowsTheFocusFromTheStart)
+{
+    FakeMachine machine;
+    const auto sheet = BuildAboutSheet(nullptr, kHomePage, std::move(machine.sources));
+    sheet->show();
+    sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
+    EXPECT_TRUE(sheet->testAttribute(Qt::WA_KeyboardFocusChange));
+}
+
+// Every page and control says what it is to assistive technology.
+TEST(AboutSheet, PagesAndControlsHaveNames)
+{
+    FakeMachine machine;
+    const auto sheet = BuildAboutSheet(nullptr, kHomePage, std::move(machine.sources));
+    sheet->show();
+    sheet->tabs()->setCurrentIndex(1);
+    const auto nameOf = [](QWidget* widget) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        return accessible ? accessible->text(QAccessible::Name) : QStringLiteral("<none>");
+    };
+    EXPECT_EQ(nameOf(sheet->page(0)), QStringLiteral("General"));
+    EXPECT_EQ(nameOf(sheet->page(1)), QStringLiteral("System Info"));
+    EXPECT_EQ(nameOf(sheet->page(1)->findChild<QTreeWidget*>(QStringLiteral("1003"))), QStringLiteral("System information"));
+    EXPECT_EQ(nameOf(sheet->page(0)->findChild<QLabel*>(QStringLiteral("1043"))), QStringLiteral("Lumora icon"));
+    for (QWidget* control : sheet->findChildren<QWidget*>()) {
+        // A control whose focus goes to another is named by that one.
+        if (control->isVisibleTo(sheet.get()) && control->focusPolicy() != Qt::NoFocus && !control->focusProxy())
+            EXPECT_FALSE(nameOf(control).isEmpty()) << control->metaObject()->className() << " " << control->objectName().toStdString();
+    }
 }
 
 } // namespace
