@@ -89,6 +89,8 @@ QScrollBar* makeBar(Qt::Orientation orientation, QWidget* parent)
 {
     auto* bar = new CachedScrollBar(orientation, parent);
     bar->setFocusPolicy(Qt::NoFocus);
+    bar->setAccessibleName(orientation == Qt::Horizontal ? QStringLiteral("Horizontal scroll bar")
+                                                         : QStringLiteral("Vertical scroll bar"));
     // A right click on a bar opens the view's own zoom menu.
     bar->setContextMenuPolicy(Qt::NoContextMenu);
     bar->hide();

@@ -18,6 +18,8 @@ CPicturePane::CPicturePane(platform::SettingsStore& settings, QWidget* parent, i
     , m_chooser(std::make_unique<DialogPictureFileChooser>())
 {
     setFocusPolicy(Qt::StrongFocus);
+    // What a screen reader meets when the frame is activated again.
+    setAccessibleName(QStringLiteral("Picture pane"));
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
     m_holder.Create(this, HolderId);
