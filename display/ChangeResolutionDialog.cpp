@@ -76,6 +76,7 @@ CChangeResolutionDialog::CChangeResolutionDialog(platform::DisplayModes& modes, 
     setWindowTitle(QStringLiteral("Lumora 2003"));
     setFixedSize(m_units.size(247, 145));
     buildControls();
+    ShowFocusFromStart(this);
 }
 
 void CChangeResolutionDialog::buildControls()
@@ -158,7 +159,6 @@ void CChangeResolutionDialog::showMode(int firstId, const DisplayMode& mode)
 int CChangeResolutionDialog::DoModal()
 {
     OnInitDialog();
-    ShowFocusFromStart(this);
     return exec();
 }
 

@@ -25,5 +25,5 @@ QLabel* AddIconControl(QWidget* parent, const DialogUnits& units, int id, const 
 void SetIcon(QLabel* control, const QPixmap& icon);
 
 // Dialogs are mostly worked with keys: the control that has the focus shows
-// it from the start, not only after the first Tab. Call before showing.
+// it from the start, not only after the first Tab, each time it shows.
 void ShowFocusFromStart(QWidget* dialog);

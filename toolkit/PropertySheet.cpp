@@ -38,6 +38,7 @@ PropertySheet::PropertySheet(const QString& caption, QWidget* owner)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_tabs, &QTabWidget::currentChanged, this, [this] { initializeCurrentPage(); });
     addPageKeys();
+    ShowFocusFromStart(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
@@ -88,7 +89,6 @@ int PropertySheet::DoModal()
 void PropertySheet::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    ShowFocusFromStart(this);
     initializeCurrentPage();
 }
 

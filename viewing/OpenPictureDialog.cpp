@@ -51,13 +51,13 @@ void configureOpenDialog(QFileDialog& dialog, const QString& initialFolder)
     dialog.selectNameFilter(openDialogNameFilters().constFirst());
     if (!initialFolder.isEmpty())
         dialog.setDirectory(initialFolder);
+    ShowFocusFromStart(&dialog);
 }
 
 std::optional<QString> DialogPictureFileChooser::chooseFile(QWidget* owner, const QString& initialFolder)
 {
     QFileDialog dialog(owner);
     configureOpenDialog(dialog, initialFolder);
-    ShowFocusFromStart(&dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();

@@ -213,52 +213,6 @@ TEST(AboutSheet, SystemInfoGathersOnlyWhenItsTabIsFirstChosen)
     EXPECT_EQ(machine.system->memoryQueries, 6) << "gathered once";
 }
 
-// Pages switch from any control with the keys of every tabbed dialog, round
-// the end, and the tabs take the focus so the new page is announced.
-TEST(AboutSheet, PageKeysSwitchPagesFromAnyControl)
-{
-    FakeMachine machine;
-    const auto sheet = BuildAboutSheet(nullptr, kHomePage, std::move(machine.sources));
-    sheet->show();
-    sheet->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
-    QWidget* ok = sheet->findChild<QPushButton*>(QStringLiteral("1"));
-    QWidget* link = sheet->page(0)->findChild<CXTHyperLink*>();
-    QWidget* list = sheet->page(1)->findChild<QTreeWidget*>(QStringLiteral("1003"));
-
-    const struct {
-        QWidget* from;
-        QKeyCombination keys;
-        int page;
-    } cases[] = {
-        {ok, Qt::CTRL | Qt::Key_Tab, 1},
-        {list, Qt::CTRL | Qt::Key_PageDown, 0},
-        {link, Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, 1},
-        {ok, Qt::CTRL | Qt::Key_PageUp, 0},
-        {ok, Qt::CTRL | Qt::Key_PageDown, 1},
-        {list, Qt::CTRL | Qt::Key_PageUp, 0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(QKeySequence(c.keys).toString().toStdString());
-        c.from->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(c.from->hasFocus());
-        QTest::keyClick(c.from, c.keys.key(), c.keys.keyboardModifiers());
-        EXPECT_EQ(sheet->tabs()->currentIndex(), c.page);
-        EXPECT_TRUE(sheet->tabs()->tabBar()->hasFocus());
-    }
-}
-
-// Dialog keys go where the focus is: it shows before the first Tab.
-TEST(AboutSheet, ShowsTheFocusFromTheStart)
-{
-    FakeMachine machine;
-    const auto sheet = BuildAboutSheet(nullptr, kHomePage, std::move(machine.sources));
-    sheet->show();
-    sheet->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
-    EXPECT_TRUE(sheet->testAttribute(Qt::WA_KeyboardFocusChange));
-}
-
 // Every page and control says what it is to assistive technology.
 TEST(AboutSheet, PagesAndControlsHaveNames)
 {

@@ -1,11 +1,13 @@
 #include "FrameFixture.h"
 
 #include "toolkit/CXTToolBar.h"
+#include "viewing/CPicturePane.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -59,6 +61,22 @@ TEST_F(Accessibility, ToolbarButtonsAreNamedByTheirLabels)
             names << QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name);
     }
     EXPECT_EQ(names, (QStringList{"Open", "Previous", "Next", "Online Help"}));
+}
+
+// What a screen reader meets beside the menus: the bars and the pane that
+// has the focus when the frame is activated again.
+TEST_F(Accessibility, BarsAndPaneHaveNames)
+{
+    const auto nameOf = [](QWidget* widget) { return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name); };
+    EXPECT_EQ(nameOf(&frame->toolBar()), "Toolbar");
+    EXPECT_EQ(nameOf(frame->statusBar()), "Status Bar");
+    EXPECT_EQ(nameOf(&frame->pane()), "Picture pane");
+    QStringList unnamed;
+    for (QToolButton* button : frame->toolBar().findChildren<QToolButton*>()) {
+        if (nameOf(button).isEmpty())
+            unnamed << button->objectName();
+    }
+    EXPECT_EQ(unnamed, QStringList{});
 }
 
 TEST_F(Accessibility, F10OpensTheFirstMenu)
