@@ -16,8 +16,9 @@ bus of the session (needs DBUS_SESSION_BUS_ADDRESS).
   atspi_probe.py press ROLE NAME
       Runs the first action of the first object of that role and name.
   atspi_probe.py names OUTPUT
-      Until killed, appends "role|name" to OUTPUT for every change of an
-      object's name that the bus carries.
+      Until killed, appends the role of the object to OUTPUT for every
+      change of an object's name that the bus carries. (Qt's events carry
+      the object, not the name: a reader asks for the name when it speaks.)
 """
 import sys
 import time
@@ -80,7 +81,7 @@ def main():
         with open(sys.argv[2], "a", buffering=1) as out:
             def changed(event):
                 try:
-                    out.write(describe(event.source) + "\n")
+                    out.write(event.source.getRoleName() + "\n")
                 except Exception:  # an object gone before it could be read
                     pass
             pyatspi.Registry.registerEventListener(changed, "object:property-change:accessible-name")
