@@ -42,9 +42,15 @@ def application():
 
 
 def walk(obj):
+    """Every object under obj that can still be read: a window just closed
+    may still be listed while its objects are gone."""
+    try:
+        obj.getState()
+        children = [obj.getChildAtIndex(i) for i in range(obj.childCount)]
+    except Exception:
+        return
     yield obj
-    for i in range(obj.childCount):
-        child = obj.getChildAtIndex(i)
+    for child in children:
         if child is not None:
             yield from walk(child)
 
