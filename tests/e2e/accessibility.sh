@@ -48,11 +48,11 @@ expect_focused() {
   local got= fields
   fields=$(awk -F'|' '{print NF}' <<<"$1")
   for _ in $(seq 100); do
-    got=$(probe focused | cut -d'|' -f1-"$fields" || true)
+    got=$(probe focused 2>"$work/probe.err" | cut -d'|' -f1-"$fields" || true)
     [ "$got" = "$1" ] && return 0
     sleep 0.05
   done
-  fail "the focused control reads '$got', expected '$1'"
+  fail "the focused control reads '$got', expected '$1' $(cat "$work/probe.err")"
 }
 # announced_since LINE: how many changes of the picture view's name the bus
 # carried after that line of the log.
