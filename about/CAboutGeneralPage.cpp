@@ -51,7 +51,7 @@ void buildTemplate(QWidget* page)
     // The template's width was measured for another font; never cut the text.
     link->resize(std::max(link->width(), link->sizeHint().width()), link->height());
 
-    AddIconControl(page, units, kIcon, {7, 7, 20, 20});
+    AddIconControl(page, units, kIcon, {7, 7, 20, 20})->setAccessibleName(QStringLiteral("Lumora icon"));
 }
 
 } // namespace

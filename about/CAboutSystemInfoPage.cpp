@@ -41,6 +41,7 @@ CAboutSystemInfoPage::CAboutSystemInfoPage(SystemInfoSources sources)
     const DialogUnits units(font());
 
     m_list->setObjectName(QStringLiteral("1003"));
+    m_list->setAccessibleName(QStringLiteral("System information"));
     m_list->setRootIsDecorated(false);
     m_list->setItemsExpandable(false);
     m_list->setUniformRowHeights(true);

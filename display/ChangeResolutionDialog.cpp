@@ -76,6 +76,7 @@ CChangeResolutionDialog::CChangeResolutionDialog(platform::DisplayModes& modes, 
     setWindowTitle(QStringLiteral("Lumora 2003"));
     setFixedSize(m_units.size(247, 145));
     buildControls();
+    ShowFocusFromStart(this);
 }
 
 void CChangeResolutionDialog::buildControls()
@@ -109,7 +110,9 @@ void CChangeResolutionDialog::addButtons()
 
 void CChangeResolutionDialog::addIcon()
 {
-    SetIcon(AddIconControl(this, m_units, 0, {7, 7, 20, 20}), ChangeResolutionIcon());
+    QLabel* icon = AddIconControl(this, m_units, 0, {7, 7, 20, 20});
+    icon->setAccessibleName(QStringLiteral("Display settings icon"));
+    SetIcon(icon, ChangeResolutionIcon());
 }
 
 void CChangeResolutionDialog::addModeList()

@@ -1,5 +1,7 @@
 #include "toolkit/CXTHyperLink.h"
 
+#include "toolkit/HyperLinkAccessible.h"
+
 #include <QDesktopServices>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -11,6 +13,7 @@
 CXTHyperLink::CXTHyperLink(const QString& text, QWidget* parent)
     : QLabel(text, parent)
 {
+    InstallHyperLinkAccessibility();
     QFont linkFont = font();
     linkFont.setUnderline(true);
     setFont(linkFont);
@@ -41,7 +44,7 @@ void CXTHyperLink::mouseReleaseEvent(QMouseEvent* event)
     m_pressed = false;
     QLabel::mouseReleaseEvent(event);
     if (click)
-        openTarget();
+        OpenTarget();
 }
 
 void CXTHyperLink::keyPressEvent(QKeyEvent* event)
@@ -50,7 +53,7 @@ void CXTHyperLink::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Space:
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        openTarget();
+        OpenTarget();
         return;
     default:
         QLabel::keyPressEvent(event);
@@ -72,8 +75,8 @@ void CXTHyperLink::paintEvent(QPaintEvent* event)
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
 }
 
-// A target that does not open shows nothing, as every web command of the program.
-void CXTHyperLink::openTarget()
+// As every web command of the program, a failure says nothing.
+void CXTHyperLink::OpenTarget()
 {
     const QUrl url(m_target, QUrl::StrictMode);
     if (url.isValid() && !url.isRelative())

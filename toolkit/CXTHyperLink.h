@@ -12,6 +12,8 @@ public:
 
     void SetURL(const QString& target);
     QString GetURL() const { return m_target; }
+    // Opens the target as a click does; one that does not open shows nothing.
+    void OpenTarget();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -20,8 +22,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void openTarget();
-
     QString m_target;
     bool m_pressed = false;
 };

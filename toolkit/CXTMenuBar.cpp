@@ -3,12 +3,24 @@
 #include "toolkit/CommandRouter.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QMenu>
+#include <QShortcut>
 
 CXTMenuBar::CXTMenuBar(CommandRouter& router, QWidget* parent)
     : QMenuBar(parent)
     , m_router(router)
 {
+    if (parent) {
+        auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), parent);
+        connect(f10, &QShortcut::activated, this, &CXTMenuBar::OpenFirstMenu);
+    }
+}
+
+void CXTMenuBar::OpenFirstMenu()
+{
+    if (!actions().isEmpty())
+        setActiveAction(actions().constFirst());
 }
 
 bool CXTMenuBar::LoadMenu(const MenuResource& resource)
@@ -46,12 +58,32 @@ void CXTMenuBar::fill(QMenu* menu, const std::vector<MenuItem>& items)
             menu->addMenu(buildPopup(item, menu));
             break;
         case MenuItem::Kind::Command: {
-            // The text after a tab is a label only: no shortcut is bound.
             QAction* action = m_router.action(item.id);
-            action->setText(item.text);
+            setItemText(action, item.text);
             menu->addAction(action);
             break;
         }
         }
     }
+}
+
+// The text after a tab names keys. The action takes them as its shortcut,
+// so the menu shows them right-aligned and assistive technology reads them
+// as the item's key binding, apart from its name; but they are a label only,
+// and pressing them does nothing.
+void CXTMenuBar::setItemText(QAction* action, const QString& text)
+{
+    const qsizetype tab = text.indexOf(u'\t');
+    action->setText(text.left(tab));
+    if (tab < 0)
+        return;
+    action->setShortcut(QKeySequence(text.mid(tab + 1), QKeySequence::PortableText));
+    action->installEventFilter(this);
+}
+
+bool CXTMenuBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Shortcut && qobject_cast<QAction*>(watched))
+        return true;
+    return QMenuBar::eventFilter(watched, event);
 }

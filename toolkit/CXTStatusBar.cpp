@@ -9,6 +9,7 @@ CXTStatusBar::CXTStatusBar(std::uint16_t barId, QWidget* parent)
     , m_messagePane(new QLabel(this))
 {
     setObjectName(QString::number(barId));
+    setAccessibleName(QStringLiteral("Status Bar"));
     setSizeGripEnabled(true);
 }
 

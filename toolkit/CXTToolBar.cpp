@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QEvent>
 #include <QIcon>
+#include <QToolButton>
 
 CXTToolBar::CXTToolBar(CommandRouter& router, std::uint16_t barId, QWidget* parent)
     : QToolBar(parent)
@@ -16,6 +17,10 @@ CXTToolBar::CXTToolBar(CommandRouter& router, std::uint16_t barId, QWidget* pare
     setFloatable(false);
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     setContextMenuPolicy(Qt::PreventContextMenu);
+    setAccessibleName(QStringLiteral("Toolbar"));
+    // Qt's button for the buttons a narrow bar cannot show has no name.
+    if (auto* more = findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(QStringLiteral("More buttons"));
 }
 
 std::vector<QPixmap> CXTToolBar::split(const QPixmap& strip, int imageSize)

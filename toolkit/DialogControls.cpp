@@ -2,6 +2,7 @@
 
 #include "toolkit/DialogUnits.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPixmap>
 
@@ -37,4 +38,28 @@ void SetIcon(QLabel* control, const QPixmap& icon)
 {
     control->setPixmap(icon);
     control->resize(icon.deviceIndependentSize().toSize());
+}
+
+namespace {
+
+// Showing a window clears the mark that keys moved the focus, so it is set
+// again each time the dialog shows.
+class FocusShownOnShow : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            static_cast<QWidget*>(watched)->setAttribute(Qt::WA_KeyboardFocusChange);
+        return false;
+    }
+};
+
+} // namespace
+
+void ShowFocusFromStart(QWidget* dialog)
+{
+    dialog->installEventFilter(new FocusShownOnShow(dialog));
 }

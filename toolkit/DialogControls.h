@@ -23,3 +23,7 @@ QLabel* AddStaticText(QWidget* parent, const DialogUnits& units, int id, const Q
 // statics it takes the size of the icon it shows, not the template's.
 QLabel* AddIconControl(QWidget* parent, const DialogUnits& units, int id, const QRect& box);
 void SetIcon(QLabel* control, const QPixmap& icon);
+
+// Dialogs are mostly worked with keys: the control that has the focus shows
+// it from the start, not only after the first Tab, each time it shows.
+void ShowFocusFromStart(QWidget* dialog);

@@ -27,7 +27,9 @@ private:
     bool m_initialized = false;
 };
 
-// A modal tabbed dialog with OK and Cancel and no Apply.
+// A modal tabbed dialog with OK and Cancel and no Apply. Ctrl+Tab and
+// Ctrl+PageDown go to the next page, Ctrl+Shift+Tab and Ctrl+PageUp to the
+// previous one, wherever the focus is; the focus shows from the start.
 class PropertySheet : public QDialog {
     Q_OBJECT
 public:
@@ -44,6 +46,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void addPageKeys();
+    // Moves step pages on, round the end, and gives the tabs the focus so
+    // the new page is announced.
+    void stepPage(int step);
     void initializeCurrentPage();
 
     QTabWidget* m_tabs;

@@ -89,6 +89,8 @@ QScrollBar* makeBar(Qt::Orientation orientation, QWidget* parent)
 {
     auto* bar = new CachedScrollBar(orientation, parent);
     bar->setFocusPolicy(Qt::NoFocus);
+    bar->setAccessibleName(orientation == Qt::Horizontal ? QStringLiteral("Horizontal scroll bar")
+                                                         : QStringLiteral("Vertical scroll bar"));
     // A right click on a bar opens the view's own zoom menu.
     bar->setContextMenuPolicy(Qt::NoContextMenu);
     bar->hide();
@@ -192,6 +194,8 @@ int COXScrollWnd::SetZoom(int percent, Anchor anchor)
     }
     setUpdatesEnabled(wasUpdating);
     update();
+    if (m_zoom != previous)
+        emit zoomChanged(m_zoom);
     return previous;
 }
 

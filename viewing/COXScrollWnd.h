@@ -86,6 +86,10 @@ public:
     virtual bool BeforeContextMenu(QMenu& menu, const QPoint& point);
     virtual bool HandleScrollKey(int key, int repeatCount, Qt::KeyboardModifiers flags);
 
+signals:
+    // The zoom took another value, by any road.
+    void zoomChanged(int percent);
+
 protected:
     // What the derived class adds to creation; the base makes the border
     // brush and runs InitializeView.

@@ -28,6 +28,7 @@ bool CPictureHolder::Create(QWidget* parent, int id)
 bool CPictureHolder::LoadPictureFile(const QString& path, std::function<void()> loaded)
 {
     m_image.Destroy();
+    m_view.BeginLoading(path);
     m_loading = true;
     m_loadingPath = path;
     m_loaded = std::move(loaded);

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QResizeEvent>
 #include <climits>
 
@@ -17,6 +18,8 @@ CPicturePane::CPicturePane(platform::SettingsStore& settings, QWidget* parent, i
     , m_chooser(std::make_unique<DialogPictureFileChooser>())
 {
     setFocusPolicy(Qt::StrongFocus);
+    // What a screen reader meets when the frame is activated again.
+    setAccessibleName(QStringLiteral("Picture pane"));
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
     m_holder.Create(this, HolderId);
@@ -54,6 +57,15 @@ QString CPicturePane::defaultImageFolder() const
     return QFile::encodeName(folder).size() >= PATH_MAX ? QString() : folder;
 }
 
+// A folder set by hand wins; without one the dialog goes back where the
+// user last found a file, as desktop file dialogs do, and starts in the
+// program's start folder the first time.
+QString CPicturePane::openDialogFolder() const
+{
+    const QString setting = defaultImageFolder();
+    return setting.isEmpty() ? m_lastChosenFolder : setting;
+}
+
 void CPicturePane::loadPicture(const QString& path, std::function<void()> loaded)
 {
     // Redraw what the closed dialog uncovered before the possibly slow
@@ -77,9 +89,10 @@ bool CPicturePane::OpenPicture(const std::optional<QString>& path, std::function
         return true;
     }
 
-    const std::optional<QString> chosen = m_chooser->chooseFile(this, defaultImageFolder());
+    const std::optional<QString> chosen = m_chooser->chooseFile(this, openDialogFolder());
     if (!chosen)
         return false;
+    m_lastChosenFolder = QFileInfo(*chosen).absolutePath();
     loadPicture(*chosen, [this, shown = *chosen, opened = std::move(opened)] {
         applyFirstOpenRule();
         currentPath = shown;

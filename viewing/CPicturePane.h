@@ -56,6 +56,7 @@ protected:
 private:
     bool viewReady() const;
     QString defaultImageFolder() const;
+    QString openDialogFolder() const;
     void loadPicture(const QString& path, std::function<void()> loaded);
     void applyFirstOpenRule();
     void clearShownPicture();
@@ -65,5 +66,7 @@ private:
     platform::SettingsStore& m_settings;
     CPictureHolder m_holder;
     std::unique_ptr<PictureFileChooser> m_chooser;
+    // Where the last file chosen in the Open dialog lies; empty before one is.
+    QString m_lastChosenFolder;
     CommandMap m_commands;
 };

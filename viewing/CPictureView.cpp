@@ -3,11 +3,13 @@
 #include "imaging/CxImage.h"
 #include "viewing/ZoomMath.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
 #include <climits>
+#include <utility>
 
 namespace {
 
@@ -26,6 +28,16 @@ void usePlainPixelsAtOrigin(QPainter& dc, qreal ratio)
 
 } // namespace
 
+CPictureView::CPictureView()
+{
+    InstallPictureViewAccessibility();
+    m_announcement.setSingleShot(true);
+    m_announcement.setInterval(0);
+    QObject::connect(&m_announcement, &QTimer::timeout, this, [this] { announce(); });
+    QObject::connect(this, &COXScrollWnd::zoomChanged, this, [this] { announceLater(); });
+    m_announcedName = SpokenName(shownPicture());
+}
+
 bool CPictureView::OnCreate()
 {
     if (!COXScrollWnd::OnCreate())
@@ -35,9 +47,18 @@ bool CPictureView::OnCreate()
     return true;
 }
 
+void CPictureView::BeginLoading(const QString& path)
+{
+    m_path = path;
+    m_loading = true;
+    announceLater();
+}
+
 bool CPictureView::SetPicture(CxImage* image)
 {
     m_picture = image;
+    m_loading = false;
+    announceLater();
     if (!image || !image->IsValid())
         return false;
     SetContentSize(QSize(pictureExtent(image->GetWidth()), pictureExtent(image->GetHeight())), PageStep, LineStep);
@@ -51,6 +72,9 @@ bool CPictureView::SetPicture(CxImage* image)
 void CPictureView::ClearPicture()
 {
     m_picture = nullptr;
+    m_path.clear();
+    m_loading = false;
+    announceLater();
     SetContentSize(QSize(0, 0), PageStep, LineStep);
     repaint();
 }
@@ -58,6 +82,39 @@ void CPictureView::ClearPicture()
 bool CPictureView::HasPicture() const
 {
     return m_picture && m_picture->IsValid();
+}
+
+ShownPicture CPictureView::shownPicture() const
+{
+    using State = ShownPicture::State;
+    if (m_loading)
+        return {State::Loading, m_path, {}, GetZoom()};
+    if (HasPicture())
+        return {State::Shown, m_path, GetContentSize(), GetZoom()};
+    if (m_picture)
+        return {State::Undecodable, m_path, {}, GetZoom()};
+    return {State::None, {}, {}, GetZoom()};
+}
+
+void CPictureView::announceLater()
+{
+    m_announcement.start();
+}
+
+// Screen readers speak a change of the focused control's name.
+void CPictureView::announce()
+{
+    const ShownPicture shown = shownPicture();
+    const QString name = SpokenName(shown);
+    const QString description = SpokenDescription(shown);
+    if (name != std::exchange(m_announcedName, name)) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+    if (description != std::exchange(m_announcedDescription, description)) {
+        QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void CPictureView::paintEvent(QPaintEvent* e)

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "viewing/COXScrollWnd.h"
+#include "viewing/PictureViewAccessible.h"
 
 #include <QBrush>
+#include <QTimer>
 #include <optional>
 
 class CxImage;
@@ -14,12 +16,17 @@ class CxImage;
 // No Q_OBJECT on purpose: the view reports COXScrollWnd as its class.
 class CPictureView : public COXScrollWnd {
 public:
-    CPictureView() = default;
+    CPictureView();
 
+    // Names the file whose picture is on its way, until SetPicture or
+    // ClearPicture.
+    void BeginLoading(const QString& path);
     // Shows image (or nothing for null); true when it has pixel data.
     bool SetPicture(CxImage* image);
     void ClearPicture();
     bool HasPicture() const;
+    // What the view shows, for assistive technology.
+    ShownPicture shownPicture() const;
 
     inline static const QSize PageStep{100, 100};
     inline static const QSize LineStep{16, 16};
@@ -30,8 +37,17 @@ protected:
 
 private:
     void paintPicture(QPainter& dc, const QRegion& area);
+    void announceLater();
+    void announce();
 
     CxImage* m_picture = nullptr;
+    QString m_path;
+    bool m_loading = false;
+    // One open passes through several states in one go (cleared, loading,
+    // shown, zoomed); only where it ends is worth saying.
+    QTimer m_announcement;
+    QString m_announcedName;
+    QString m_announcedDescription;
     // The button-face colour of the moment the window was made.
     std::optional<QBrush> m_background;
 };

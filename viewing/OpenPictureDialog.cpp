@@ -1,5 +1,7 @@
 #include "viewing/OpenPictureDialog.h"
 
+#include "toolkit/DialogControls.h"
+
 #include <QFileDialog>
 
 namespace {
@@ -49,6 +51,7 @@ void configureOpenDialog(QFileDialog& dialog, const QString& initialFolder)
     dialog.selectNameFilter(openDialogNameFilters().constFirst());
     if (!initialFolder.isEmpty())
         dialog.setDirectory(initialFolder);
+    ShowFocusFromStart(&dialog);
 }
 
 std::optional<QString> DialogPictureFileChooser::chooseFile(QWidget* owner, const QString& initialFolder)

@@ -12,7 +12,8 @@ class QWidget;
 QStringList openDialogNameFilters();
 
 // Prepares a dialog to choose one existing picture file, with the filters,
-// the first one selected, and initialFolder when it is not empty.
+// the first one selected, and initialFolder when it is not empty; its focus
+// shows from the start.
 void configureOpenDialog(QFileDialog& dialog, const QString& initialFolder);
 
 // Asks the user for a picture file; a seam so tests can answer instead.

@@ -8,6 +8,7 @@
 #include "FakePlatform.h"
 #include "VersionBlockFiles.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -15,6 +16,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTest>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -208,6 +211,28 @@ TEST(AboutSheet, SystemInfoGathersOnlyWhenItsTabIsFirstChosen)
     sheet->tabs()->setCurrentIndex(1);
     EXPECT_EQ(machine.displayRequests, 1);
     EXPECT_EQ(machine.system->memoryQueries, 6) << "gathered once";
+}
+
+// Every page and control says what it is to assistive technology.
+TEST(AboutSheet, PagesAndControlsHaveNames)
+{
+    FakeMachine machine;
+    const auto sheet = BuildAboutSheet(nullptr, kHomePage, std::move(machine.sources));
+    sheet->show();
+    sheet->tabs()->setCurrentIndex(1);
+    const auto nameOf = [](QWidget* widget) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        return accessible ? accessible->text(QAccessible::Name) : QStringLiteral("<none>");
+    };
+    EXPECT_EQ(nameOf(sheet->page(0)), QStringLiteral("General"));
+    EXPECT_EQ(nameOf(sheet->page(1)), QStringLiteral("System Info"));
+    EXPECT_EQ(nameOf(sheet->page(1)->findChild<QTreeWidget*>(QStringLiteral("1003"))), QStringLiteral("System information"));
+    EXPECT_EQ(nameOf(sheet->page(0)->findChild<QLabel*>(QStringLiteral("1043"))), QStringLiteral("Lumora icon"));
+    for (QWidget* control : sheet->findChildren<QWidget*>()) {
+        // A control whose focus goes to another is named by that one.
+        if (control->isVisibleTo(sheet.get()) && control->focusPolicy() != Qt::NoFocus && !control->focusProxy())
+            EXPECT_FALSE(nameOf(control).isEmpty()) << control->metaObject()->className() << " " << control->objectName().toStdString();
+    }
 }
 
 } // namespace

@@ -200,10 +200,12 @@ TEST(ChangeResolutionDialog, FollowsTemplate140)
     std::vector<QString> tabChain;
     DialogView view;
     bool okIsDefault = false;
+    bool focusShown = false;
     ModalScript script({[&](QWidget* modal) {
         view = look(modal);
         // Asked while shown: a click on Cancel may move the default to it.
         okIsDefault = okButton(modal)->isDefault();
+        focusShown = modal->testAttribute(Qt::WA_KeyboardFocusChange);
         QWidget* start = okButton(modal);
         QWidget* widget = start;
         do {
@@ -221,6 +223,7 @@ TEST(ChangeResolutionDialog, FollowsTemplate140)
     EXPECT_TRUE(okIsDefault);
     EXPECT_EQ(cancelButton(&dialog)->text(), "Cancel");
     EXPECT_EQ(view.focus, "1");
+    EXPECT_TRUE(focusShown) << "the focus shows before the first Tab";
     EXPECT_EQ(tabChain, (std::vector<QString>{"1", "2", "1051"}));
 
     struct Placed {

@@ -224,3 +224,29 @@ TEST_F(Browsing, TheDialogStartsInTheDefaultFolderUnlessItIsEmptyOrTooLong)
         EXPECT_EQ(dialogFolder, c.expected);
     }
 }
+
+// Without a folder set by hand the dialog goes back where the last file was
+// chosen; a cancelled dialog does not move it; a set folder wins.
+TEST_F(Browsing, WithoutADefaultFolderTheDialogReturnsToTheLastChosenOne)
+{
+    QTemporaryDir other;
+    const QString elsewhere = other.filePath(QStringLiteral("b.png"));
+    QImage(8, 8, QImage::Format_RGB32).save(elsewhere);
+    makePicture(QStringLiteral("a.png"));
+
+    openThroughDialog(path(QStringLiteral("a.png")));
+    EXPECT_EQ(dialogFolder, QString()) << "the start folder at first";
+    openThroughDialog(elsewhere);
+    EXPECT_EQ(dialogFolder, pictures.path());
+    answers.push_back(std::nullopt);
+    run(Open);
+    EXPECT_EQ(dialogFolder, other.path());
+    answers.push_back(std::nullopt);
+    run(Open);
+    EXPECT_EQ(dialogFolder, other.path());
+
+    settings.writeString(QStringLiteral("Options"), QStringLiteral("DefaultImageFolder"), QStringLiteral("/srv/pictures"));
+    answers.push_back(std::nullopt);
+    run(Open);
+    EXPECT_EQ(dialogFolder, QStringLiteral("/srv/pictures"));
+}

@@ -16,6 +16,13 @@
 
 namespace {
 
+// An item's text as the menu shows it: the keys named beside it follow a tab.
+QString shownText(const QAction* a)
+{
+    const QString keys = a->shortcut().toString(QKeySequence::PortableText);
+    return keys.isEmpty() ? a->text() : a->text() + u'\t' + keys;
+}
+
 // The menu flattened to one line per entry: "text|id", "-" for a separator,
 // ">text" and "<" around a submenu.
 QStringList describe(const QList<QAction*>& actions)
@@ -27,7 +34,7 @@ QStringList describe(const QList<QAction*>& actions)
         else if (a->menu())
             lines << u'>' + a->text() << describe(a->menu()->actions()) << QStringLiteral("<");
         else
-            lines << a->text() + u'|' + a->data().toString();
+            lines << shownText(a) + u'|' + a->data().toString();
     }
     return lines;
 }

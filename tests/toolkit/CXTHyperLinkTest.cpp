@@ -1,5 +1,6 @@
 #include "toolkit/CXTHyperLink.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QKeyEvent>
@@ -130,6 +131,27 @@ TEST_F(CXTHyperLinkTest, NoTargetNothingOpens)
         click(&link, Qt::LeftButton);
     }
     EXPECT_TRUE(recorder.opened.isEmpty());
+}
+
+// To assistive technology the link is a link, named by its text and
+// described by its address, whose press action opens it.
+TEST_F(CXTHyperLinkTest, IsALinkWithAPressActionForAssistiveTechnology)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&link);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::Link);
+    EXPECT_TRUE(accessible->state().linked);
+    EXPECT_TRUE(accessible->state().focusable);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Visit the home page"));
+    EXPECT_EQ(accessible->text(QAccessible::Description), kTarget);
+
+    QAccessibleActionInterface* actions = accessible->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_EQ(actions->actionNames().value(0), QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(actions->keyBindingsForAction(QAccessibleActionInterface::pressAction()), QStringList{"Return"});
+    EXPECT_TRUE(recorder.opened.isEmpty());
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(recorder.opened, QList<QUrl>{QUrl(kTarget)});
 }
 
 } // namespace

@@ -3,12 +3,14 @@
 #include "viewing/OpenPictureDialog.h"
 #include "viewing/PictureExtensions.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <climits>
 #include <gtest/gtest.h>
 
@@ -84,6 +86,22 @@ TEST(OpenDialog, ThirteenFiltersWithTheirDescriptionsAndSpaceSeparatedPatterns)
     EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile);
     EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
     EXPECT_EQ(dialog.directory().absolutePath(), QStringLiteral("/tmp"));
+}
+
+TEST(OpenDialog, ShowsItsFocusFromTheStart)
+{
+    bool focusShown = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            focusShown = dialog->testAttribute(Qt::WA_KeyboardFocusChange);
+            dialog->reject();
+        }
+    });
+    look.start(10);
+    DialogPictureFileChooser chooser;
+    EXPECT_EQ(chooser.chooseFile(nullptr, QStringLiteral("/tmp")), std::nullopt);
+    EXPECT_TRUE(focusShown);
 }
 
 TEST(OpenDialog, PatternsMatchRegardlessOfCase)

@@ -2,6 +2,7 @@
 #include "viewing/ViewHarness.h"
 
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyleOptionSlider>
 #include <gtest/gtest.h>
 
@@ -41,6 +42,23 @@ TEST_F(ScrollModel, SetZoomClampsAndReturnsThePreviousZoom)
         EXPECT_EQ(view.GetZoomedSize(), QSize(400 * c.set / 100, 300 * c.set / 100)) << c.asked;
         previous = c.set;
     }
+}
+
+// Whoever changes the zoom, those who say it hear of it, once per change.
+TEST_F(ScrollModel, SaysWhenTheZoomChanges)
+{
+    Open();
+    view.SetContentSize({400, 300}, Page, Line);
+    QSignalSpy changes(&view, &COXScrollWnd::zoomChanged);
+    view.SetZoom(250);
+    view.SetZoom(250);
+    view.SetZoom(5000);
+    view.FitToWindow(); // 800 x 600 over 400 x 300
+    view.OnZoomCommand(1110); // "300%"
+    QList<int> zooms;
+    for (const QList<QVariant>& change : changes)
+        zooms << change.at(0).toInt();
+    EXPECT_EQ(zooms, (QList<int>{250, 1000, 200, 300}));
 }
 
 TEST_F(ScrollModel, FitsIntoTheWholeClientAndNeedsNoBarsAfterwards)
