@@ -65,11 +65,6 @@ expect_announced() {
   [ "$(announced_since "$1")" -le "$2" ] || fail "$(announced_since "$1") announcements, at most $2 expected"
 }
 
-: >"$work/names.log"
-/usr/bin/python3 "$here/atspi_probe.py" names "$work/names.log" &
-watcher=$!
-sleep 1
-
 # menu KEYS...: F10, then the keys in the menus. Alt with a menu's letter
 # is not used: with a client on the bus Qt 6.4 closes the menu it opens
 # when Alt is let go.
@@ -89,6 +84,14 @@ wait_for_window "$title - [alpha.png]" >/dev/null || fail "alpha.png did not ope
 # that is another check's concern.
 xdotool windowactivate --sync "$win"
 expect_focused "image|alpha.png, 640 × 480 pixels, 100 %|$work/pics"
+
+# The announcements are counted from here on. With a client listening to
+# the bus while the Open dialog closes, Qt 6.4 now and then misses the
+# frame's activation and reports no focused control at all.
+: >"$work/names.log"
+/usr/bin/python3 "$here/atspi_probe.py" names "$work/names.log" &
+watcher=$!
+sleep 1
 
 # Next Image from the File menu: one announcement of where it ends (two
 # when the picture was not decoded ahead: "Opening beta.png" first), never

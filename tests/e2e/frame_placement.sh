@@ -79,7 +79,7 @@ start -qwindowtitle Bogus -reverse -geometry 200x100+5+5
 [ "$(frame_geometry "$win" | cut -d" " -f3-)" = "200 100" ] && fail "-geometry was obeyed"
 xdotool windowsize --sync "$win" 700 500 windowmove --sync "$win" 200 150
 eventually sized "700 500" || fail "the frame did not take its new size"
-before=$(frame_geometry "$win")
+before=$(settled_geometry "$win")
 stop
 grep -q '"Window Position"=hex:' "$settings" || fail "close wrote no placement: $(cat "$settings")"
 kept_by_hand || fail "the hand-written lines changed: $(cat "$settings")"

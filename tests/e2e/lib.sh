@@ -28,6 +28,20 @@ frame_geometry() {
   xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} /Width:/{w=$NF} /Height:/{h=$NF} END{print x, y, w, h}'
 }
 
+# settled_geometry ID: the window's geometry once it has stopped changing:
+# a loaded window manager may carry out a move some time after a resize.
+settled_geometry() {
+  local last now
+  last=$(frame_geometry "$1")
+  for _ in $(seq 50); do
+    sleep 0.3
+    now=$(frame_geometry "$1")
+    [ "$now" = "$last" ] && break
+    last=$now
+  done
+  echo "$last"
+}
+
 screenshot() { import -window root "$1"; }
 
 # close_window ID: asks the window manager to close the window, which is
